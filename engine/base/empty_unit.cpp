@@ -1,0 +1,1 @@
+// Keeps an engine area that has no sources yet a valid library.
