@@ -10,6 +10,7 @@
 //
 // Objects are used from the engine's thread only.
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
