@@ -62,7 +62,7 @@ class FileUtils {
 
  private:
   std::string m_packageRoot;
-  std::string m_writablePath;
+  mutable std::string m_writablePath;  // filled on first use
   std::vector<std::string> m_searchPaths;
   ReadFilter m_filter;
 };

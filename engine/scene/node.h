@@ -169,6 +169,9 @@ class Node : public Ref {
   virtual void OnEnter();
   virtual void OnExit();
   bool IsRunning() const { return m_running; }
+  // Stops the actions and scheduled work of the whole subtree (done by
+  // RemoveChild with cleanup, and when a scene is replaced).
+  virtual void Cleanup();
 
   // --- time ------------------------------------------------------------
   // Per-frame Update(dt) while running. Order: by priority, then by the order

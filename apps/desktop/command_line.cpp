@@ -1,0 +1,124 @@
+#include "command_line.h"
+
+#include <cerrno>
+#include <cstdlib>
+
+namespace launcher {
+namespace {
+
+bool ParseInt(const std::string& text, int64_t min, int64_t& out) {
+  if (text.empty()) return false;
+  char* end = nullptr;
+  errno = 0;
+  long long value = std::strtoll(text.c_str(), &end, 10);
+  if (errno != 0 || *end != '\0' || value < min) return false;
+  out = value;
+  return true;
+}
+
+bool ParseSize(const std::string& text, int& width, int& height) {
+  size_t x = text.find('x');
+  if (x == std::string::npos) return false;
+  int64_t w = 0, h = 0;
+  if (!ParseInt(text.substr(0, x), 1, w) || !ParseInt(text.substr(x + 1), 1, h)) return false;
+  if (w > 16384 || h > 16384) return false;
+  width = static_cast<int>(w);
+  height = static_cast<int>(h);
+  return true;
+}
+
+}  // namespace
+
+bool ParseCommandLine(int argc, const char* const* argv, LaunchOptions& options, std::string& error) {
+  options = LaunchOptions{};
+  Capture* lastCapture = nullptr;
+  for (int i = 1; i < argc; ++i) {
+    std::string arg = argv[i];
+    auto value = [&](std::string& out) {
+      if (i + 1 >= argc) {
+        error = arg + " needs a value";
+        return false;
+      }
+      out = argv[++i];
+      return true;
+    };
+    std::string v;
+    if (arg == "--help" || arg == "-h") {
+      options.help = true;
+    } else if (arg == "--headless") {
+      options.headless = true;
+    } else if (arg == "--size") {
+      if (!value(v)) return false;
+      if (!ParseSize(v, options.width, options.height)) {
+        error = "--size wants WIDTHxHEIGHT in pixels, like 960x640, not '" + v + "'";
+        return false;
+      }
+    } else if (arg == "--frames") {
+      if (!value(v)) return false;
+      if (!ParseInt(v, 0, options.frames)) {
+        error = "--frames wants a whole number of frames, not '" + v + "'";
+        return false;
+      }
+    } else if (arg == "--data-dir") {
+      if (!value(options.dataDir)) return false;
+    } else if (arg == "--package") {
+      if (!value(options.packageDir)) return false;
+    } else if (arg == "--script") {
+      if (!value(options.scriptPath)) return false;
+    } else if (arg == "--screenshot" || arg == "--dump") {
+      Capture capture;
+      capture.kind = arg == "--dump" ? Capture::Kind::Dump : Capture::Kind::Screenshot;
+      if (!value(capture.path)) return false;
+      options.captures.push_back(capture);
+      lastCapture = &options.captures.back();
+    } else if (arg == "--at") {
+      if (!value(v)) return false;
+      if (!lastCapture) {
+        error = "--at FRAME follows --screenshot PATH or --dump PATH";
+        return false;
+      }
+      if (!ParseInt(v, 1, lastCapture->frame)) {
+        error = "--at wants a frame number from 1, not '" + v + "'";
+        return false;
+      }
+      lastCapture = nullptr;
+    } else {
+      error = "unknown option '" + arg + "' (try --help)";
+      return false;
+    }
+  }
+  return true;
+}
+
+std::string UsageText(const std::string& program) {
+  return "Usage: " + program + R"( [options]
+
+Plays Pocket Order. Frames are numbered from 1; each lasts 1/60 s.
+
+  --help               this text
+  --size WxH           view size in pixels (default 960x640)
+  --headless           no window; run as fast as possible
+  --frames N           stop after N frames
+  --data-dir DIR       keep the player's data in DIR (default
+                       $XDG_DATA_HOME/pocket-order or ~/.local/share/pocket-order)
+  --package DIR        read the game package from DIR (default: the one the
+                       build made)
+  --script FILE        timed input, one event per line: FRAME VERB ARGS
+  --screenshot PATH    save a PNG of the screen ...
+  --dump PATH          ... or a text dump of the scene ("-": standard output)
+  --at FRAME           ... after frame FRAME (default: after the last frame)
+
+Script verbs (X Y in scene pixels, origin bottom-left):
+  down ID X Y, move ID X Y, up ID X Y   a finger goes down, moves, lifts
+  back                                  the back key
+  background, foreground                the app loses / regains the screen
+  quit                                  end the run
+  shot PATH, dump PATH                  as --screenshot / --dump
+Input lines act before their frame is stepped, shot and dump after it is
+drawn. Blank lines and lines starting with # are skipped; frame numbers
+never go down. A headless run ends at --frames, at quit, after the last
+script line when there is no --frames, or else on Ctrl-C.
+)";
+}
+
+}  // namespace launcher

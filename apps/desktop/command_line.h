@@ -1,0 +1,34 @@
+#pragma once
+// The launcher's command line.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace launcher {
+
+// A picture or a scene dump to take after a frame has been drawn.
+struct Capture {
+  enum class Kind { Screenshot, Dump };
+  Kind kind = Kind::Dump;
+  std::string path;
+  int64_t frame = -1;  // -1: after the last frame of the run
+};
+
+struct LaunchOptions {
+  int width = 960;
+  int height = 640;
+  bool headless = false;
+  int64_t frames = -1;  // -1: no limit
+  std::string dataDir;     // empty: the default writable directory
+  std::string packageDir;  // empty: the package the build made
+  std::string scriptPath;
+  std::vector<Capture> captures;
+  bool help = false;
+};
+
+// Fills `options` from argv; false with a one-line `error` on bad input.
+bool ParseCommandLine(int argc, const char* const* argv, LaunchOptions& options, std::string& error);
+std::string UsageText(const std::string& program);
+
+}  // namespace launcher

@@ -1,0 +1,30 @@
+#include "frame_output.h"
+
+namespace launcher {
+namespace {
+
+class NoFrameOutput : public FrameOutput {
+ public:
+  const char* GetName() const override { return "none"; }
+  eng::Renderer* GetRenderer() override { return nullptr; }
+  void PumpEvents(HostInput&) override {}
+  void BeginFrame() override {}
+  void Present() override {}
+  bool SavePng(const std::string&, std::string& error) override {
+    error = "screenshots need the offscreen renderer";
+    return false;
+  }
+  bool IsInteractive() const override { return false; }
+};
+
+}  // namespace
+
+std::unique_ptr<FrameOutput> CreateNoFrameOutput() { return std::make_unique<NoFrameOutput>(); }
+
+std::unique_ptr<FrameOutput> CreateFrameOutput(const LaunchOptions& options, std::string& note) {
+  note.clear();
+  if (!options.headless) note = "no window yet: running headless";
+  return CreateNoFrameOutput();
+}
+
+}  // namespace launcher

@@ -1,0 +1,58 @@
+#include "core/game_kernel.h"
+
+#include "core/audio_manager.h"
+#include "data/data_manager.h"
+#include "engine/core/director.h"
+#include "engine/render/sprite_frame_cache.h"
+#include "gui/gui_manager.h"
+#include "platform/host_callbacks.h"
+
+CGameKernel* g_pGameKernel = nullptr;
+float gViewRate = 1.f;
+float gTextureRate = 1.f;
+
+CGameKernel::CGameKernel() {
+  g_pGameKernel = this;
+  m_pAudioManager = new CAudioManager();
+}
+
+CGameKernel::~CGameKernel() {
+  delete m_pDataManager;
+  m_pDataManager = nullptr;
+  delete m_pAudioManager;
+  m_pAudioManager = nullptr;
+  if (g_pGameKernel == this) g_pGameKernel = nullptr;
+}
+
+int CGameKernel::Initialize(eng::Scene* scene) {
+  m_pDataManager = new CDataManager();
+  CAudioManager* audio = m_pAudioManager;
+  m_pDataManager->SetLoadingHooks({
+      [](const std::string& plist) { eng::SpriteFrameCache::Instance().AddSpriteFramesWithFile(plist); },
+      [audio]() { audio->Initialize(); },
+  });
+  // The scene owns the manager; it adds itself to the scene.
+  m_pGuiManager = new CGuiManager(scene);
+  return 1;
+}
+
+eng::Scene* CGameKernel::GetScene() const { return eng::Director::Instance().GetRunningScene(); }
+
+CGuiWorldLayer* CGameKernel::GetWorld() const {
+  return m_pGuiManager ? m_pGuiManager->GetWorld() : nullptr;
+}
+
+void CGameKernel::OnLoadingComplete() {
+  if (m_pGuiManager) m_pGuiManager->OnLoadingComplete();
+}
+
+void CGameKernel::Process(float dt) {
+  // Host callbacks that arrived on the host's threads run here, on ours.
+  RunHostCallbacks();
+  if (!m_pDataManager) return;
+  if (!m_pDataManager->IsLoaded()) {
+    m_pDataManager->Process();
+    if (m_pDataManager->IsLoaded()) OnLoadingComplete();
+  }
+  m_pDataManager->Update(dt);
+}

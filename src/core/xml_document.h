@@ -1,0 +1,19 @@
+#pragma once
+// TinyXML's document with one more way in: parsing a buffer that is already
+// in memory (the level layouts come out of the package that way).
+
+#include <cstddef>
+
+#include <tinyxml.h>
+
+class CXMLDocument : public TiXmlDocument {
+ public:
+  using TiXmlDocument::LoadFile;
+
+  // Parses `length` bytes of `buffer` (no terminator needed). Line ends are
+  // normalised first: CR LF and lone CR both become LF, so error rows and
+  // text contents are the same for every line-end style. Parsing stops at a
+  // zero byte. True when the document has no error.
+  bool LoadFile(const char* buffer, size_t length,
+                TiXmlEncoding encoding = TIXML_DEFAULT_ENCODING);
+};

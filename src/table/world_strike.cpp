@@ -1,0 +1,19 @@
+// The strike: the one place where a shot enters the physics.
+
+#include <box2d/box2d.h>
+
+#include "table/body_sprite.h"
+#include "table/world_layer.h"
+
+void CGuiWorldLayer::ApplyWhiteBallImpulse(b2Vec2 impulse, b2Vec2 point) {
+  if (!m_pWhiteBall) return;
+  RecordBallInfo();
+  m_bFoul = false;
+  m_nCueChange = -1;  // the shot is paid when it ends
+  m_nShotPocketCount = 0;
+  ++m_nShotCount;
+  if (GetEffectsVolume() > 0.f) PlayEffect("Rez/media/CueCollision.ogg");
+  m_pWhiteBall->m_pBody->ApplyLinearImpulse(impulse, point, true);
+  m_bAimStarted = false;
+  if (IsHelpVisible(2)) SetHelpVisible(2, false);
+}

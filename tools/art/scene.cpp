@@ -1,0 +1,135 @@
+#include "scene.h"
+
+#include <fstream>
+#include <sstream>
+
+namespace art {
+
+namespace {
+
+struct Rail {
+  double x[4], y[4];
+};
+
+// The table's six cushions and six pockets, in pixels from the screen centre.
+constexpr Rail kRails[6] = {
+    {{-406, -19, -23, -393}, {-251, -251, -236, -236}},
+    {{19, 406, 393, 23}, {-251, -251, -236, -236}},
+    {{-393, -23, -19, -406}, {173, 173, 186, 186}},
+    {{23, 393, 406, 19}, {173, 173, 186, 186}},
+    {{-432, -420, -420, -432}, {-225, -212, 145, 158}},
+    {{420, 433, 433, 420}, {-212, -225, 158, 145}},
+};
+
+struct Pocket {
+  double x, y, diameter;
+};
+
+constexpr Pocket kPockets[6] = {
+    {-429, -248, 45}, {1, -255, 40}, {429, -248, 45}, {429, 181, 45}, {1, 191, 40}, {-429, 181, 45},
+};
+
+// A ball is captured when its centre comes within this distance of a pocket's.
+constexpr double kCaptureDistance = 22.0;
+
+uint32_t ParseRgb(const std::string& s) { return uint32_t(std::stoul(s, nullptr, 16)); }
+
+}  // namespace
+
+void DrawPhysicsOutlines(Canvas& canvas, double cx, double cy) {
+  cairo_t* cr = canvas.Cairo();
+  const double h = canvas.Height();
+  cairo_save(cr);
+  cairo_set_line_width(cr, 1.0);
+  cairo_set_source_rgba(cr, 1.0, 0.1, 0.9, 0.95);
+  for (const Rail& r : kRails) {
+    for (int i = 0; i < 4; ++i) {
+      const double px = cx + r.x[i], py = h - (cy + r.y[i]);
+      if (i == 0) cairo_move_to(cr, px, py);
+      else cairo_line_to(cr, px, py);
+    }
+    cairo_close_path(cr);
+    cairo_stroke(cr);
+  }
+  for (const Pocket& p : kPockets) {
+    cairo_set_source_rgba(cr, 1.0, 0.95, 0.1, 0.95);
+    cairo_new_sub_path(cr);
+    cairo_arc(cr, cx + p.x, h - (cy + p.y), p.diameter / 2, 0, 6.283185307179586);
+    cairo_stroke(cr);
+    const double dash[2] = {3, 3};
+    cairo_set_dash(cr, dash, 2, 0);
+    cairo_set_source_rgba(cr, 0.2, 1.0, 0.3, 0.9);
+    cairo_new_sub_path(cr);
+    cairo_arc(cr, cx + p.x, h - (cy + p.y), kCaptureDistance, 0, 6.283185307179586);
+    cairo_stroke(cr);
+    cairo_set_dash(cr, nullptr, 0, 0);
+  }
+  // The playing surface between the cushions' inner edges.
+  cairo_set_source_rgba(cr, 0.1, 0.9, 1.0, 0.8);
+  const double dash[2] = {6, 4};
+  cairo_set_dash(cr, dash, 2, 0);
+  cairo_rectangle(cr, cx - 420, h - (cy + 173), 840, 409);
+  cairo_stroke(cr);
+  cairo_restore(cr);
+}
+
+bool RenderScene(const std::string& scene_path, const FrameLookup& frames, Image& out, std::string& error) {
+  std::ifstream in(scene_path);
+  if (!in) {
+    error = "cannot open " + scene_path;
+    return false;
+  }
+  std::string line;
+  int w = 960, h = 640;
+  uint32_t background = 0x000000;
+  std::vector<std::string> lines;
+  while (std::getline(in, line)) {
+    std::istringstream f(line);
+    std::string op;
+    if (!(f >> op)) continue;
+    if (op == "size") f >> w >> h;
+    else if (op == "background") {
+      std::string c;
+      f >> c;
+      background = ParseRgb(c);
+    } else lines.push_back(line);
+  }
+  Canvas canvas(w, h, background);
+  for (const std::string& l : lines) {
+    std::istringstream f(l);
+    std::string op;
+    f >> op;
+    if (op == "img") {
+      std::string name;
+      double x, y, sx, sy, rot, op_, ax, ay;
+      if (!(f >> name >> x >> y >> sx >> sy >> rot >> op_ >> ax >> ay)) {
+        error = scene_path + ": bad line: " + l;
+        return false;
+      }
+      const Image* img = frames(name);
+      if (!img) {
+        error = scene_path + ": unknown frame " + name;
+        return false;
+      }
+      canvas.DrawImage(*img, x, y, sx, sy, rot, op_, ax, ay);
+    } else if (op == "text") {
+      double x, y, size;
+      std::string colour;
+      char anchor;
+      f >> x >> y >> size >> colour >> anchor;
+      std::string words;
+      std::getline(f, words);
+      if (!words.empty() && words[0] == ' ') words.erase(0, 1);
+      canvas.Text(words, x, h - y, size, ParseRgb(colour), anchor, true);
+    } else if (op == "physics") {
+      DrawPhysicsOutlines(canvas, w / 2.0, h / 2.0);
+    } else {
+      error = scene_path + ": unknown command " + op;
+      return false;
+    }
+  }
+  out = canvas.ToImage();
+  return true;
+}
+
+}  // namespace art
