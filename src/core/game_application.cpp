@@ -5,6 +5,7 @@
 #include <ctime>
 
 #include "core/game_kernel.h"
+#include "core/package_scramble.h"
 #include "data/data_manager.h"
 #include "engine/audio/audio_engine.h"
 #include "engine/core/director.h"
@@ -19,7 +20,10 @@ CDataManager* Data() { return g_pGameKernel ? g_pGameKernel->GetDataManager() : 
 
 }  // namespace
 
-GameApplication::GameApplication() = default;
+GameApplication::GameApplication() {
+  // Every package read from here on arrives descrambled.
+  InstallPackageDescrambler();
+}
 
 GameApplication::~GameApplication() {
   if (g_pGameKernel) {

@@ -11,6 +11,7 @@
 #include "engine/core/director.h"
 #include "engine/draw/clipping_node.h"
 #include "engine/draw/label_bmfont.h"
+#include "engine/draw/particle_batch_node.h"
 #include "engine/draw/particle_system.h"
 #include "engine/draw/progress_timer.h"
 #include "engine/draw/sprite.h"
@@ -147,7 +148,7 @@ bool CGuiWorldLayer::Init() {
 
   // One pocket flash per pocket, in one batch scaled down to 0.4.
   const float batchScale = 0.4f * gViewRate;
-  m_pPocketEffectBatch = eng::ParticleBatchNode::Create(500);
+  m_pPocketEffectBatch = eng::ParticleBatchNode::Create(nullptr, 500);
   m_pPocketEffectBatch->SetScale(batchScale);
   AddChild(m_pPocketEffectBatch, 1000);
   for (uint32_t p = 0; p < 6 && p < m_vBodySprites.size(); ++p) {

@@ -140,6 +140,9 @@ class CGuiWorldLayer : public OrraLayer {
   // ---- Level start and the set of balls (world_start.cpp) ----
   // Level index, 0-based. The previous level must have been ended (EndGame).
   void StartGame(uint32_t level);
+  // A point of a level layout (960 x 640 design frame) on this screen:
+  // whole design pixels from the frame's centre, scaled about the screen's.
+  static eng::Vec2 LayoutToScreen(eng::Vec2 layout);
 
   // ---- Modes and end of level (world_modes.cpp) ----
   // Clears the table after a level: balls, tray, cue and hints.

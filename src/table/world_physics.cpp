@@ -68,9 +68,11 @@ void CGuiWorldLayer::initPhysics() {
 
   const int lineOutline = static_cast<int>(4.f * s);
   const int lineGuide = static_cast<int>(2.f * s);
-  m_pGuideOutline = eng::DrawNode::Create(static_cast<float>(lineOutline));
+  m_pGuideOutline = eng::DrawNode::Create();
+  m_pGuideOutline->SetLineWidth(static_cast<float>(lineOutline));
   AddChild(m_pGuideOutline, 100001);
-  m_pGuide = eng::DrawNode::Create(static_cast<float>(lineGuide));
+  m_pGuide = eng::DrawNode::Create();
+  m_pGuide->SetLineWidth(static_cast<float>(lineGuide));
   AddChild(m_pGuide, 100001);
 
   b2BodyDef tableDef;

@@ -7,6 +7,7 @@
 
 #include "core/game_kernel.h"
 #include "engine/audio/audio_engine.h"
+#include "engine/core/director.h"
 #include "engine/draw/label_bmfont.h"
 #include "engine/draw/sprite.h"
 #include "platform/platform_bridge.h"
@@ -123,11 +124,7 @@ void CGuiWorldLayer::StartGame(uint32_t level) {
   const uint32_t count = data->GetLevelBallAmount(level);
   for (uint32_t i = 0; i < count; ++i) {
     const _ePhysicsType kind = static_cast<_ePhysicsType>(data->GetLevelBallType(level, i));
-    const eng::Vec2 layout = data->GetLevelBallPosition(level, i);
-    // Whole design pixels from the centre of the 960 x 640 frame.
-    const float dx = static_cast<float>(static_cast<int32_t>(480.f - layout.x));
-    const float dy = static_cast<float>(static_cast<int32_t>(320.f - layout.y));
-    const eng::Vec2 point(view.width / 2.f - dx * s, view.height / 2.f - dy * s);
+    const eng::Vec2 point = LayoutToScreen(data->GetLevelBallPosition(level, i));
     CBodySprite* sprite = MakeCircleBody(kind, b2_dynamicBody, b2Vec2(point.x / kPixelsPerMetre, point.y / kPixelsPerMetre),
                                          kBallDiameter, kind > PHYSICS_WHITE_BALL);
     m_vBodySprites.push_back(sprite);
@@ -154,6 +151,14 @@ void CGuiWorldLayer::StartGame(uint32_t level) {
   UpdateModeInfo();
   ShowCue(false);
   ShowNextBall();
+}
+
+eng::Vec2 CGuiWorldLayer::LayoutToScreen(eng::Vec2 layout) {
+  const float s = TableScale();
+  const eng::Size view = eng::Director::Instance().GetViewSize();
+  const float dx = static_cast<float>(static_cast<int32_t>(480.f - layout.x));
+  const float dy = static_cast<float>(static_cast<int32_t>(320.f - layout.y));
+  return {view.width / 2.f - dx * s, view.height / 2.f - dy * s};
 }
 
 void CGuiWorldLayer::ShowNextBall() {

@@ -110,6 +110,7 @@ TEST_F(FilesTest, AtomicWriteReplacesAndLeavesNoTemporary) {
   ASSERT_TRUE(FileUtils::WriteFileAtomically(path, "new!", 4));
   EXPECT_EQ(Text(FileUtils::ReadDeviceFile(path)), "new!");
   EXPECT_FALSE(fs::exists(path + ".tmp"));
+  SetLogSink([](LogLevel, const std::string&) {});
   EXPECT_FALSE(FileUtils::WriteFileAtomically(dir + "/no/such/dir/f", "x", 1));
 }
 

@@ -198,6 +198,24 @@ TEST_F(ScrollViewTest, MenusInsideTapOnlyWithinTheViewportAndDragsScroll) {
   Down(250, 350);
   Up(250, 350);
   EXPECT_EQ(presses, 1) << "a button outside the viewport was pressed";
+
+  // A tap on a button while the list still glides only stops the list.
+  m_view->SetContentOffset({0, -800});
+  Down(200, 120);
+  for (int i = 1; i <= 3; ++i) {
+    Frames(1);
+    Move(200, 120 + 20.f * i);
+  }
+  Up(200, 180);
+  Frames(2);
+  ASSERT_TRUE(m_view->IsScrolling());
+  float y = 100.f + OffsetY() + 900.f;  // rowTop's scene y now
+  ASSERT_GT(y, 100.f);
+  ASSERT_LT(y, 300.f);
+  Down(250, y);
+  Up(250, y);
+  EXPECT_EQ(presses, 1) << "a tap that stopped the glide pressed a button";
+  EXPECT_FALSE(m_view->IsScrolling());
 }
 
 // Records the clip in force whenever it is drawn.

@@ -109,9 +109,9 @@ class ProbeApp : public eng::Application {
     probe->SetName("probe");
     probe->SetContentSize({100.f, 50.f});
     scene->AddChild(probe);
-    probe->Schedule([this](float) { ++frames; }, "count");
-    probe->SetTouchOneByOne({[this](eng::Touch*) { return ++touches, true; }, nullptr, nullptr, nullptr, true});
-    probe->SetKeyReleased([this](eng::KeyCode) { ++backs; });
+    probe->Schedule([](float) { ++frames; }, "count");
+    probe->SetTouchOneByOne({[](eng::Touch*) { return ++touches, true; }, nullptr, nullptr, nullptr, true});
+    probe->SetKeyReleased([](eng::KeyCode) { ++backs; });
     eng::Director::Instance().RunWithScene(scene);
     return true;
   }

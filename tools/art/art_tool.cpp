@@ -4,8 +4,9 @@
 //   art_tool sheet   --manifest M --svg DIR --name Tex002 --out DIR
 //   art_tool file    --manifest M --svg DIR --name ad.jpg --out DIR
 //   art_tool contact --dir DIR --sheets Tex001,Tex002 [--files a.png,b.png] --out PNG
-//   art_tool scene   --manifest M --svg DIR --scene FILE --out PNG
+//   art_tool scene   --manifest M --svg DIR --scene FILE --out PNG [--crop l,t,w,h --zoom n]
 //   art_tool render  --svg FILE --width W --height H --out PNG
+//   art_tool crop    --in PNG --crop l,t,w,h [--zoom n] --out PNG
 //
 // Frames are rasterised at their design size (the 960 x 640 frame); the
 // game scales them on screen.
@@ -248,8 +249,37 @@ int CmdScene(const Args& args) {
   art::Image out;
   if (!art::RenderScene(Need(args, "--scene"), lookup, out, error))
     return Fail(error + (load_error.empty() ? "" : " (" + load_error + ")"));
+  if (args.count("--crop")) {
+    // Review aid: a part of the scene, enlarged (--crop left,top,w,h --zoom n).
+    int l = 0, t = 0, cw = 0, ch = 0;
+    std::sscanf(args.at("--crop").c_str(), "%d,%d,%d,%d", &l, &t, &cw, &ch);
+    const int zoom = args.count("--zoom") ? std::max(1, std::stoi(args.at("--zoom"))) : 1;
+    art::Image part(cw * zoom, ch * zoom);
+    for (int y = 0; y < part.height; ++y)
+      for (int x = 0; x < part.width; ++x) {
+        const int sx = std::clamp(l + x / zoom, 0, out.width - 1), sy = std::clamp(t + y / zoom, 0, out.height - 1);
+        std::copy_n(out.At(sx, sy), 4, part.At(x, y));
+      }
+    out = std::move(part);
+  }
   if (!art::WritePng(Need(args, "--out"), out)) return Fail("cannot write scene");
   return 0;
+}
+
+// Review aid: part of a PNG, enlarged (--crop left,top,w,h --zoom n).
+int CmdCrop(const Args& args) {
+  art::Image in;
+  if (!art::ReadPng(Need(args, "--in"), in)) return Fail("cannot read " + Need(args, "--in"));
+  int l = 0, t = 0, cw = 0, ch = 0;
+  std::sscanf(Need(args, "--crop").c_str(), "%d,%d,%d,%d", &l, &t, &cw, &ch);
+  const int zoom = args.count("--zoom") ? std::max(1, std::stoi(args.at("--zoom"))) : 1;
+  art::Image part(cw * zoom, ch * zoom);
+  for (int y = 0; y < part.height; ++y)
+    for (int x = 0; x < part.width; ++x) {
+      const int sx = std::clamp(l + x / zoom, 0, in.width - 1), sy = std::clamp(t + y / zoom, 0, in.height - 1);
+      std::copy_n(in.At(sx, sy), 4, part.At(x, y));
+    }
+  return art::WritePng(Need(args, "--out"), part) ? 0 : Fail("cannot write");
 }
 
 int CmdRender(const Args& args) {
@@ -275,6 +305,7 @@ int main(int argc, char** argv) {
   if (cmd == "contact") return CmdContact(args);
   if (cmd == "scene") return CmdScene(args);
   if (cmd == "render") return CmdRender(args);
+  if (cmd == "crop") return CmdCrop(args);
   std::fprintf(stderr, "art_tool: unknown command %s\n", cmd.c_str());
   return 2;
 }

@@ -121,6 +121,14 @@ bool RenderScene(const std::string& scene_path, const FrameLookup& frames, Image
       std::getline(f, words);
       if (!words.empty() && words[0] == ' ') words.erase(0, 1);
       canvas.Text(words, x, h - y, size, ParseRgb(colour), anchor, true);
+    } else if (op == "clip") {
+      double x, y, cw, ch;
+      f >> x >> y >> cw >> ch;
+      cairo_save(canvas.Cairo());
+      cairo_rectangle(canvas.Cairo(), x, h - y - ch, cw, ch);
+      cairo_clip(canvas.Cairo());
+    } else if (op == "unclip") {
+      cairo_restore(canvas.Cairo());
     } else if (op == "physics") {
       DrawPhysicsOutlines(canvas, w / 2.0, h / 2.0);
     } else {

@@ -8,6 +8,8 @@
 //   background RRGGBB
 //   img NAME X Y SCALE_X SCALE_Y ROTATION OPACITY ANCHOR_X ANCHOR_Y
 //   text X Y SIZE RRGGBB ANCHOR(l|c|r) words...
+//   clip X Y W H       (later drawing only inside this rectangle, X Y its
+//                       bottom-left) ... unclip
 //   physics            (draws the rail polygons and pocket circles)
 
 #include <functional>

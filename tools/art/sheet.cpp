@@ -19,7 +19,7 @@ bool TryPack(std::vector<SheetFrame>& frames, int padding, int w, int h) {
     rects[i].w = frames[i].image.width + 2 * padding;
     rects[i].h = frames[i].image.height + 2 * padding;
   }
-  std::vector<stbrp_node> nodes(size_t(w));
+  std::vector<stbrp_node> nodes(static_cast<size_t>(w));
   stbrp_context ctx;
   stbrp_init_target(&ctx, w, h, nodes.data(), int(nodes.size()));
   stbrp_setup_heuristic(&ctx, STBRP_HEURISTIC_Skyline_BL_sortHeight);

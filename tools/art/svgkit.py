@@ -413,8 +413,8 @@ def text(svg, s, x, y, font="black", size=24, fill="#ffffff", stroke=None, strok
     size = fit_size(s, font, size, max_w, spacing)
     m = metrics(font)
     base = y + m.cap_height * size / m.upm / 2.0
-    parts = [attrs(x=x, y=base, font_family=family, font_weight=weight, font_size=size,
-                   text_anchor=anchor, fill=fill, opacity=opacity)]
+    parts = ['xml:space="preserve"', attrs(x=x, y=base, font_family=family, font_weight=weight, font_size=size,
+                                            text_anchor=anchor, fill=fill, opacity=opacity)]
     if spacing:
         parts.append(attrs(letter_spacing=spacing))
     if stroke:

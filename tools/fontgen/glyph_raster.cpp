@@ -93,7 +93,10 @@ bool GlyphRasterizer::Rasterize(uint32_t glyphIndex, float grow, Coverage& out, 
   FT_Glyph glyph = nullptr;
   if (FT_Get_Glyph(slot, &glyph) != 0) return false;
   if (grow > 0.f && m_stroker) {
-    if (FT_Glyph_StrokeBorder(&glyph, static_cast<FT_Stroker>(m_stroker), false, true) != 0) {
+    // Both sides of every contour: the caller unites this band with the fill.
+    // Taking only the "outside" border would trust each contour's direction,
+    // which some faces get wrong on dots and accents (they lost their outline).
+    if (FT_Glyph_Stroke(&glyph, static_cast<FT_Stroker>(m_stroker), true) != 0) {
       FT_Done_Glyph(glyph);
       return false;
     }
@@ -174,9 +177,16 @@ bool GlyphRasterizer::Render(uint32_t glyphIndex, GlyphImage& out) {
   std::vector<float> shadowA, outlineA, fillA = place(fill, 0, 0);
   if (hasShadow) {
     shadowA = place(body, sdx, sdy);
+    if (hasOutline) {
+      std::vector<float> fillShadow = place(fill, sdx, sdy);
+      for (size_t i = 0; i < shadowA.size(); ++i) shadowA[i] = std::max(shadowA[i], fillShadow[i]);
+    }
     Blur(shadowA, out.width, out.height, blur);
   }
-  if (hasOutline) outlineA = place(outline, 0, 0);
+  if (hasOutline) {
+    outlineA = place(outline, 0, 0);
+    for (size_t i = 0; i < outlineA.size(); ++i) outlineA[i] = std::max(outlineA[i], fillA[i]);
+  }
 
   for (int y = 0; y < out.height; ++y) {
     // Gradient from the cap line (t = 0) down to the baseline (t = 1).

@@ -27,27 +27,30 @@ Rendered RenderRecipe(const SoundRecipe& recipe) {
   size_t total = frames * passes;
   std::vector<float> left(total, 0.f), right(total, 0.f), reverbSend(total, 0.f), echoSend(total, 0.f);
   bool anyReverb = false, anyEcho = false;
-  for (int pass = 0; pass < passes; ++pass) {
-    for (const NoteEvent& e : recipe.events) {
-      const VoiceDef& v = recipe.voices[e.voice];
+  for (const NoteEvent& e : recipe.events) {
+    const VoiceDef& v = recipe.voices[e.voice];
+    // A note sounds the same in both passes: render it once, add it twice.
+    std::vector<float> note = RenderNote(v, e);
+    // Constant-power pan.
+    double angle = (v.pan + 1.0) * 0.25 * 3.14159265358979323846;
+    float gl = recipe.channels == 2 ? static_cast<float>(std::cos(angle) * std::sqrt(2.0)) : 1.f;
+    float gr = recipe.channels == 2 ? static_cast<float>(std::sin(angle) * std::sqrt(2.0)) : 1.f;
+    bool toReverb = v.reverbSend > 0.f && recipe.reverbLevel > 0.f;
+    bool toEcho = v.echoSend > 0.f && recipe.echoLevel > 0.f;
+    anyReverb = anyReverb || toReverb;
+    anyEcho = anyEcho || toEcho;
+    for (int pass = 0; pass < passes; ++pass) {
       size_t start = static_cast<size_t>(std::llround(e.start * kSampleRate)) + pass * frames;
       if (start >= total) continue;
-      std::vector<float> note = RenderNote(v, e);
-      // Constant-power pan.
-      double angle = (v.pan + 1.0) * 0.25 * 3.14159265358979323846;
-      float gl = recipe.channels == 2 ? static_cast<float>(std::cos(angle) * std::sqrt(2.0)) : 1.f;
-      float gr = recipe.channels == 2 ? static_cast<float>(std::sin(angle) * std::sqrt(2.0)) : 1.f;
       size_t n = std::min(note.size(), total - start);
       for (size_t i = 0; i < n; ++i) {
         left[start + i] += note[i] * gl;
         right[start + i] += note[i] * gr;
       }
-      if (v.reverbSend > 0.f && recipe.reverbLevel > 0.f) {
-        anyReverb = true;
+      if (toReverb) {
         for (size_t i = 0; i < n; ++i) reverbSend[start + i] += note[i] * v.reverbSend;
       }
-      if (v.echoSend > 0.f && recipe.echoLevel > 0.f) {
-        anyEcho = true;
+      if (toEcho) {
         for (size_t i = 0; i < n; ++i) echoSend[start + i] += note[i] * v.echoSend;
       }
     }

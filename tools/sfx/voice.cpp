@@ -73,7 +73,7 @@ class Oscillator {
 
   // `offset` shifts the phase (FM), in cycles; `dt` is frequency / rate.
   float Next(double dt, double offset) {
-    double p = Wrap(m_phase + offset);
+    double p = offset != 0.0 ? Wrap(m_phase + offset) : m_phase;
     double out = 0.0;
     switch (m_wave) {
       case Wave::Sine:
@@ -104,7 +104,8 @@ class Oscillator {
         break;
       }
     }
-    m_phase = Wrap(m_phase + dt);
+    m_phase += dt;
+    if (m_phase >= 1.0) m_phase -= std::floor(m_phase);
     return static_cast<float>(out);
   }
   void SetPhase(double phase) { m_phase = phase; }
