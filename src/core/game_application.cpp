@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <ctime>
 
+#include "core/app_rules.h"
 #include "core/game_kernel.h"
 #include "core/package_scramble.h"
 #include "data/data_manager.h"
@@ -13,8 +14,6 @@
 #include "engine/scene/scene.h"
 
 namespace {
-
-constexpr uint32_t kLifeSeconds = 300;
 
 CDataManager* Data() { return g_pGameKernel ? g_pGameKernel->GetDataManager() : nullptr; }
 
@@ -67,73 +66,22 @@ void GameApplication::ApplicationWillEnterForeground() {
 }
 
 void GameApplication::SycnMachineTime() {
-  CDataManager* data = Data();
-  if (!data) return;
-  _stUserData& user = data->GetUserData();
-  uint32_t now = PlatformGetMachineRealTime();
-  if (user.nextLifeTime > now + kLifeSeconds) {
-    if (user.lives <= 4) user.lives = 5;
-    user.nextLifeTime = 0;
-    user.lastVideoRewardTime = 0;
-    data->SaveUserData();
-    return;
-  }
-  if (user.nextLifeTime == 0) return;
-  while (now >= user.nextLifeTime + kLifeSeconds && user.lives <= 4) {
-    ++user.lives;
-    user.nextLifeTime = user.lives > 4 ? 0 : user.nextLifeTime + kLifeSeconds;
-  }
-  // Rewritten on every clock read while a life regenerates; unchanged bytes
-  // are not written again.
-  data->SaveUserDataIfChanged();
+  if (CDataManager* data = Data()) AppSycnMachineTime(*data, PlatformGetMachineRealTime());
 }
 
 void GameApplication::OnVideoADCompleted() {
-  CDataManager* data = Data();
-  if (!data) return;
-  _stUserData& user = data->GetUserData();
-  if (user.videoRewardIsLives) {
-    user.lives += 2;
-  } else {
-    user.coins += 500;
-  }
-  user.lastVideoRewardTime = GetMachineTime();
-  data->SaveUserData();
+  if (CDataManager* data = Data()) AppOnVideoADCompleted(*data, *this);
 }
 
 void GameApplication::OnFacebookFetchSuccess() {
-  CDataManager* data = Data();
-  if (!data) return;
-  _stUserData& user = data->GetUserData();
-  if (user.friendsBonusTaken) return;
-  user.friendsBonusTaken = 1;
-  user.lives += 10;
-  data->SaveUserData();
+  if (CDataManager* data = Data()) AppOnFacebookFetchSuccess(*data);
 }
 
 void GameApplication::TestTulmoAdInstallReward() {
-  CDataManager* data = Data();
-  if (!data) return;
-  _stUserData& user = data->GetUserData();
-  if (ProfileTextIsEmpty(user.pendingInstallApp)) return;
-  std::string pending = ProfileTextGet(user.pendingInstallApp);
-  if (!HasApp(pending.c_str())) return;
-  user.coins += 1000;
-  for (ProfileText& slot : user.installRewardApps) {
-    if (ProfileTextIsEmpty(slot)) {
-      ProfileTextSet(slot, pending.c_str());
-      break;
-    }
-  }
-  ProfileTextClear(user.pendingInstallApp);
-  data->SaveUserData();
+  if (CDataManager* data = Data()) AppTestTulmoAdInstallReward(*data, *this);
 }
 
 bool GameApplication::IsInMyInstallRewardAppList(const char* package) {
   CDataManager* data = Data();
-  if (!package || !*package || !data) return false;
-  for (const ProfileText& slot : data->GetUserData().installRewardApps) {
-    if (ProfileTextEquals(slot, package)) return true;
-  }
-  return false;
+  return data && AppIsInMyInstallRewardAppList(*data, package);
 }

@@ -19,7 +19,7 @@
 #include "engine/base/math.h"
 
 // One ball or desk item of a level layout: its _ePhysicsType and its
-// position in the 960 x 640 design frame (pixels, origin bottom-left).
+// position in the 960 x 640 layout frame (pixels, origin bottom-left).
 struct _stBall {
   int32_t type = 0;
   eng::Vec2 position;

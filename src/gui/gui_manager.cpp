@@ -6,6 +6,10 @@
 #include "engine/audio/audio_engine.h"
 #include "engine/scene/scene.h"
 #include "gui/gui_loading_layer.h"
+#include "gui/gui_menu.h"
+#include "gui/gui_stage_layer.h"
+#include "gui/gui_title_layer.h"
+#include "gui/gui_upgrade_layer.h"
 #include "platform/platform_bridge.h"
 #include "table/world_layer.h"
 
@@ -51,6 +55,10 @@ void CGuiManager::OnExit() {
 void CGuiManager::Initialize() {
   m_pWorldLayer = CGuiWorldLayer::Create();
   AddScreen(SCREEN_WORLD, m_pWorldLayer);
+  AddScreen(SCREEN_STAGE, CGuiStageLayer::Create());
+  AddScreen(SCREEN_MENU, CGuiMenu::Create());
+  AddScreen(SCREEN_UPGRADE, CGuiUpgradeLayer::Create());
+  AddScreen(SCREEN_TITLE, CGuiTitleLayer::Create());
   m_bBuilt = true;
 
   for (int slot = 0; slot < SCREEN_COUNT; ++slot) {
@@ -59,12 +67,7 @@ void CGuiManager::Initialize() {
   if (m_apScreens[SCREEN_MENU]) m_apScreens[SCREEN_MENU]->SetVisible(true);
   if (gMain) gMain->OrraShowFullScreenAD(true);
 
-  if (s_nStartLevel >= 0) {
-    StartGame(static_cast<uint32_t>(s_nStartLevel));
-  } else if (!m_apScreens[SCREEN_MENU]) {
-    // Until the menu screens join, the game opens on the first level.
-    StartGame(0);
-  }
+  if (s_nStartLevel >= 0) StartGame(static_cast<uint32_t>(s_nStartLevel));
 }
 
 bool CGuiManager::IsShown(_eScreen screen) const {
@@ -124,8 +127,26 @@ void CGuiManager::BackMenu() {
 }
 
 void CGuiManager::WillStartGame(uint32_t level) {
-  // The title bar spends the life with its animation once it exists.
-  StartGame(level);
+  // The title bar spends the life with its animation, then calls StartGame.
+  if (CGuiTitleLayer* title = GetTitleLayer()) {
+    title->StartGame(level);
+  } else {
+    StartGame(level);
+  }
+}
+
+CGuiMenu* CGuiManager::GetMenu() const { return static_cast<CGuiMenu*>(m_apScreens[SCREEN_MENU]); }
+
+CGuiStageLayer* CGuiManager::GetStageLayer() const {
+  return static_cast<CGuiStageLayer*>(m_apScreens[SCREEN_STAGE]);
+}
+
+CGuiTitleLayer* CGuiManager::GetTitleLayer() const {
+  return static_cast<CGuiTitleLayer*>(m_apScreens[SCREEN_TITLE]);
+}
+
+CGuiUpgradeLayer* CGuiManager::GetUpgradeLayer() const {
+  return static_cast<CGuiUpgradeLayer*>(m_apScreens[SCREEN_UPGRADE]);
 }
 
 void CGuiManager::StartGame(uint32_t level) {

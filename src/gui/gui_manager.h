@@ -18,6 +18,10 @@ namespace eng {
 class Scene;
 }
 class CGuiLoadingLayer;
+class CGuiMenu;
+class CGuiStageLayer;
+class CGuiTitleLayer;
+class CGuiUpgradeLayer;
 class CGuiWorldLayer;
 
 // Screen slots, in the order the manager builds them.
@@ -61,6 +65,10 @@ class CGuiManager : public eng::Layer {
 
   CGuiWorldLayer* GetWorld() const { return m_pWorldLayer; }
   CGuiLoadingLayer* GetLoadingLayer() const { return m_pLoadingLayer; }
+  CGuiMenu* GetMenu() const;
+  CGuiStageLayer* GetStageLayer() const;
+  CGuiTitleLayer* GetTitleLayer() const;
+  CGuiUpgradeLayer* GetUpgradeLayer() const;
   // Any screen by its slot; null until built.
   eng::Node* GetScreen(_eScreen screen) const { return m_apScreens[screen]; }
   bool IsBuilt() const { return m_bBuilt; }

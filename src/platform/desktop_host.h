@@ -52,7 +52,7 @@ class CDesktopHost : public HostLink {
  private:
   // posix_spawnp, never a shell: the URL is one argument, whatever it holds.
   bool SpawnProgram(const std::vector<std::string>& argv);
-  // Collects browsers launchers that have exited.
+  // Collects the xdg-open processes that have exited.
   void ReapChildren();
 
   bool m_bFakeClock = false;

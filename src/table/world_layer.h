@@ -136,6 +136,11 @@ class CGuiWorldLayer : public OrraLayer {
   // ---- Physics (world_physics.cpp) ----
   // World, rails, pockets, the ray-cast callback and the guide nodes.
   void initPhysics();
+  // A fresh world with the rails and the six pockets, replacing the old one
+  // and every body in it. Box2D's contact order depends on the bodies a
+  // world has seen, so each level starts on a new world: a level played
+  // with the same strikes on the same frames then runs the same every time.
+  void BuildWorld();
 
   // ---- Level start and the set of balls (world_start.cpp) ----
   // Level index, 0-based. The previous level must have been ended (EndGame).

@@ -54,17 +54,10 @@ constexpr float kBallRestitution = 0.8f;
 
 void CGuiWorldLayer::initPhysics() {
   const float s = TableScale();
-  const eng::Size view = GetViewSize();
-  const float cx = view.width / 2.f;
-  const float cy = view.height / 2.f;
 
   m_pRaycast = new CRaycastCallback();
 
-  m_pWorld = new b2World(b2Vec2(0.f, 0.f));
-  m_pContactListener = new CContactListener(this);
-  m_pWorld->SetContactListener(m_pContactListener);
-  m_pWorld->SetAllowSleeping(true);
-  m_pWorld->SetContinuousPhysics(true);
+  BuildWorld();
 
   const int lineOutline = static_cast<int>(4.f * s);
   const int lineGuide = static_cast<int>(2.f * s);
@@ -74,6 +67,25 @@ void CGuiWorldLayer::initPhysics() {
   m_pGuide = eng::DrawNode::Create();
   m_pGuide->SetLineWidth(static_cast<float>(lineGuide));
   AddChild(m_pGuide, 100001);
+}
+
+void CGuiWorldLayer::BuildWorld() {
+  const float s = TableScale();
+  const eng::Size view = GetViewSize();
+  const float cx = view.width / 2.f;
+  const float cy = view.height / 2.f;
+
+  for (CBodySprite* sprite : m_vBodySprites) sprite->OnDestory(this, nullptr);
+  m_vBodySprites.clear();
+  m_pWhiteBall = nullptr;
+  delete m_pWorld;
+  delete m_pContactListener;
+
+  m_pWorld = new b2World(b2Vec2(0.f, 0.f));
+  m_pContactListener = new CContactListener(this);
+  m_pWorld->SetContactListener(m_pContactListener);
+  m_pWorld->SetAllowSleeping(true);
+  m_pWorld->SetContinuousPhysics(true);
 
   b2BodyDef tableDef;
   tableDef.type = b2_staticBody;

@@ -51,6 +51,8 @@ void CGuiWorldLayer::StartGame(uint32_t level) {
   }
 
   if (!data) return;
+  // Only on an empty table: the caller ends the previous level first.
+  if (m_vBodySprites.size() == 6) BuildWorld();
   m_eGameMode = static_cast<_eGameMode>(data->GetLevelGameMode(level));
   m_pLevelCfg = data->GetLevelCfg(level + 1);
   if (!m_pLevelCfg) return;
@@ -108,6 +110,10 @@ void CGuiWorldLayer::StartGame(uint32_t level) {
   m_fRetryTime = 0.f;
   m_fBombTime = 0.f;
   m_fResultClock = 1000000.f;
+  // The level's own clock, so its scheduled events fall on the same frames
+  // however long the game has been running.
+  m_fPlayTime = 0.f;
+  m_fLastPocketTime = 0.f;
   m_vNextBalls.clear();
   for (_eSlotItem& item : m_eSlotItems) item = SLOT_ITEM_NONE;
   m_vSpinDir = eng::Vec2(0.f, 0.f);

@@ -10,6 +10,7 @@
 #include <set>
 #include <string>
 
+#include "core/package_scramble.h"
 #include "data/data_manager.h"
 #include "data/game_types.h"
 #include "platform/test_support.h"
@@ -212,6 +213,25 @@ TEST_F(ContentTest, FirstChapterLayouts) {
     EXPECT_TRUE(pocketItems.count(item)) << "pocket item " << item << " is used";
   }
   EXPECT_EQ(deskItems, (std::set<int>{PHYSICS_BOMB, PHYSICS_STAR, PHYSICS_LIFE, PHYSICS_MONEY}));
+}
+
+// The package the build made from these files: scrambled by the package
+// tool, read back through the game's descrambler with the same build key.
+TEST(PackageContentTest, TheBuiltPackageReadsBackThroughTheDescrambler) {
+  const fs::path package = fs::path(POCKET_BUILD_DIR) / "package";
+  if (!fs::exists(package / "Rez/cfg/cue.csv")) GTEST_SKIP() << "the package target has not been built";
+  test::FileScope files;
+  eng::FileUtils::Instance().SetPackageRoot(package.string());
+  InstallPackageDescrambler();
+  CDataManager data;
+  EXPECT_EQ(data.LoadCueData(), 1);
+  EXPECT_EQ(data.GetCueAmount(), 15u);
+  EXPECT_EQ(data.LoadLevelCfgData(), 1);
+  EXPECT_EQ(data.GetLevelCfgAmount(), 300u);
+  EXPECT_EQ(data.LoadConfigData(), 1);
+  EXPECT_FLOAT_EQ(data.GetConfig().foulPenalty, 20.f);
+  EXPECT_EQ(data.GetLevelBallAmount(0), 7u) << "data1.xml";
+  EXPECT_EQ(data.GetLevelGameMode(8), GAME_MODE_REWARD_TIME) << "data9.xml";
 }
 
 }  // namespace

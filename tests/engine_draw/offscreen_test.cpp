@@ -135,7 +135,7 @@ TEST_P(OffscreenTest, OpacityTintAndAdditiveBlendMix) {
   under->SetPosition(60, 80);
   root->AddChild(under);
   Sprite* half = Sprite::CreateWithTexture(white);
-  half->SetPosition(50, 80);
+  half->SetPosition(40, 80);  // covers 30..50, half of it over the blue
   half->SetOpacity(128);
   root->AddChild(half);
   Sprite* tinted = Sprite::CreateWithTexture(white);
@@ -148,8 +148,8 @@ TEST_P(OffscreenTest, OpacityTintAndAdditiveBlendMix) {
   added->SetBlendFunc(BlendFunc::kAdditive);
   root->AddChild(added, 1);
   Image image = Render();
-  EXPECT_TRUE(ColourAt(image, 45, 80, Color4B(137, 137, 137, 255))) << "half white over the background";
-  EXPECT_TRUE(ColourAt(image, 55, 85, Color4B(128, 128, 255, 255))) << "half white over blue";
+  EXPECT_TRUE(ColourAt(image, 35, 80, Color4B(137, 137, 137, 255))) << "half white over the background";
+  EXPECT_TRUE(ColourAt(image, 45, 85, Color4B(128, 128, 255, 255))) << "half white over blue";
   EXPECT_TRUE(ColourAt(image, 150, 80, Color4B(255, 128, 0, 255))) << "colour tints the picture";
   EXPECT_TRUE(ColourAt(image, 75, 80, Color4B(200, 0, 255, 255))) << "additive red over blue";
 }
@@ -186,8 +186,9 @@ TEST_P(OffscreenTest, ClippingLinesAndSkewedPictures) {
   EXPECT_TRUE(ColourAt(image, 180, 100, kRed)) << "on the circle";
   EXPECT_TRUE(ColourAt(image, 150, 100, kBackground)) << "inside the circle outline";
   EXPECT_TRUE(ColourAt(image, 60, 110, kBlue)) << "sheared picture centre";
-  EXPECT_TRUE(ColourAt(image, 60 + 20, 110, kBlue)) << "stretched sideways";
-  EXPECT_TRUE(ColourAt(image, 60, 110 + 12, kBackground)) << "but not upwards";
+  // A diamond of half-diagonal 14, doubled across: 28 each side, 14 up.
+  EXPECT_TRUE(ColourAt(image, 60 + 24, 110, kBlue)) << "stretched sideways";
+  EXPECT_TRUE(ColourAt(image, 60, 110 + 17, kBackground)) << "but not upwards";
   const RenderStats& stats = host->GetRenderer().GetStats();
   EXPECT_EQ(stats.quads - stats.fastQuads, 1) << "only the sheared one needs geometry";
 }

@@ -49,7 +49,7 @@ bool HasPlainSignature(const std::string& path, const Bytes& b) {
   if (ext == ".jpg") return b.size() > 3 && b[0] == 0xFF && b[1] == 0xD8 && b[2] == 0xFF;
   if (ext == ".xml" || ext == ".plist") return StartsWith(b, "<?xml");
   if (ext == ".fnt") return StartsWith(b, "info face=");
-  if (ext == ".csv") {
+  if (ext == ".csv" || ext == ".txt") {
     return !b.empty() && std::all_of(b.begin(), b.end(), [](uint8_t c) {
       return c == '\n' || c == '\r' || c == '\t' || (c >= 0x20 && c < 0x7F) || c >= 0x80;
     });

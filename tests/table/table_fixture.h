@@ -21,8 +21,11 @@
 
 #include "core/package_scramble.h"
 #include "engine/base/log.h"
+#include "engine/draw/draw_node.h"
 #include "engine/draw/label_bmfont.h"
+#include "engine/draw/progress_timer.h"
 #include "engine/draw/sprite.h"
+#include "engine/ui/menu.h"
 #include "support/game_harness.h"
 #include "table/body_sprite.h"
 #include "table/geometry.h"

@@ -24,7 +24,7 @@ def common_background(svg):
 def logo(svg):
     W, H = svg.w, svg.h
     cx = W / 2
-    sunburst(svg, cx, H * 0.5, H * 0.55, 18, "#7fd6ff", 0.22, phase=5)
+    sunburst(svg, cx, H * 0.5, H * 0.48, 18, "#7fd6ff", 0.22, phase=5)
     # the cue under the words
     svg.open(transform="rotate(-8 %s %s)" % (fmt(cx), fmt(H * 0.55)))
     svg.add(rrect(cx - 260, H * 0.55 - 6, 520, 12, 6, fill=svg.lin([(0, "#f6e0b4"), (0.6, "#e4bf86"), (0.62, "#7a3a14"),
@@ -105,8 +105,8 @@ def menu_background(svg):
         svg.add(poly([(x - 5, y), (x, y - 3), (x + 5, y), (x, y + 3)], fill="#fff4d8", stroke="#c89a3a",
                      stroke_width=0.8))
     # balls resting on the cloth and scattered around
-    for (x, y, r, n) in ((120, 560, 52, 8), (248, 610, 40, 3), (820, 560, 56, 9), (700, 618, 38, 5),
-                         (880, 625, 34, 2)):
+    # (the bottom right stays clear for the small buttons)
+    for (x, y, r, n) in ((112, 566, 52, 8), (246, 612, 40, 3), (34, 470, 30, 9), (392, 628, 30, 5)):
         svg.add(ellipse(x + 10, y + 14, r, r * 0.8, fill="#000000", opacity=0.45, filter=svg.blur(6)))
         ball(svg, x, y, r, n)
     # soft lights
@@ -236,12 +236,14 @@ def stage_path(svg):
     W, H = svg.w, svg.h
     pts = [(x + W / 2, H / 2 - y) for (x, y) in SLOTS]
     d = _smooth_path(pts)
-    svg.add(path(d, fill="none", stroke="#0a3a5a", stroke_opacity=0.35, stroke_width=30, stroke_linecap="round",
-                 stroke_linejoin="round", transform="translate(0 4)"))
-    svg.add(path(d, fill="none", stroke="#fff0c0", stroke_opacity=0.55, stroke_width=22, stroke_linecap="round",
-                 stroke_linejoin="round"))
-    svg.add(path(d, fill="none", stroke="#ffffff", stroke_width=7, stroke_linecap="round",
-                 stroke_dasharray="1 15", stroke_opacity=0.95))
+    svg.add(path(d, fill="none", stroke="#06304a", stroke_opacity=0.4, stroke_width=30, stroke_linecap="round",
+                 stroke_linejoin="round", transform="translate(0 5)", filter=svg.blur(2)))
+    svg.add(path(d, fill="none", stroke="#7a4a06", stroke_width=26, stroke_linecap="round", stroke_linejoin="round"))
+    svg.add(path(d, fill="none", stroke="#f4b324", stroke_width=22, stroke_linecap="round", stroke_linejoin="round"))
+    svg.add(path(d, fill="none", stroke="#ffe37a", stroke_width=12, stroke_linecap="round", stroke_linejoin="round",
+                 transform="translate(0 -2)"))
+    svg.add(path(d, fill="none", stroke="#ffffff", stroke_width=6, stroke_linecap="round",
+                 stroke_dasharray="1 16", stroke_opacity=0.95, transform="translate(0 -1)"))
 
 
 @frame("Level_Img_Tip.png")
@@ -287,7 +289,7 @@ def _level_button(svg, mode):
                                             (1, "#000000", 0.5)], 0.42, 0.38, 0.72)))
     svg.close()
     # the number sits in this disc
-    svg.add(circle(cx, cy, r * 0.56, fill="#fbf7ea", stroke="#000000", stroke_opacity=0.2, stroke_width=1.2))
+    svg.add(circle(cx, cy, r * 0.5, fill="#fbf7ea", stroke="#000000", stroke_opacity=0.2, stroke_width=1.2))
     svg.add(ellipse(cx - r * 0.36, cy - r * 0.44, r * 0.32, r * 0.2, fill="#ffffff", opacity=0.75,
                     transform="rotate(-30 %s %s)" % (fmt(cx - r * 0.36), fmt(cy - r * 0.44))))
     svg.add(circle(cx, cy, r - 1, fill="none", stroke="#000000", stroke_opacity=0.5, stroke_width=2))
@@ -588,10 +590,12 @@ def item_coin_pile(svg):
 def item_chest(svg):
     W, H = svg.w, svg.h
     sunburst(svg, W / 2, H / 2 - 4, 44, 14, "#fff3b0", 0.6)
-    # coins spilling out of the open lid
-    _coins(svg, [(30, 30, 9), (46, 26, 10), (60, 31, 9)])
-    svg.add(path("M12 40 L16 22 Q44 8 72 22 L76 40 Z", fill=svg.lin([(0, "#c0702e"), (1, "#7c3c18")]),
-                 stroke="#2a1004", stroke_width=1.6, stroke_linejoin="round", transform="translate(0 -14) rotate(-6 44 30)"))
+    # the lid stands open behind a heap of coins
+    svg.add(path("M14 38 L14 16 Q44 0 74 16 L74 38 Z", fill=svg.lin([(0, "#8a4a1e"), (1, "#4a200c")]),
+                 stroke="#2a1004", stroke_width=1.6, stroke_linejoin="round"))
+    svg.add(path("M14 24 Q44 8 74 24", fill="none", stroke="#ffd23f", stroke_width=3))
+    svg.add(ellipse(44, 38, 28, 8, fill="#f0a21c", stroke="#7a4a06", stroke_width=1.2))
+    _coins(svg, [(30, 33, 8), (44, 29, 9), (58, 33, 8), (37, 26, 7)])
     svg.add(rrect(12, 38, 64, 36, 6, fill=svg.lin([(0, "#b0642e"), (1, "#5a2a10")]), stroke="#2a1004", stroke_width=1.6))
     for x in (22, 66):
         svg.add(rrect(x - 3, 38, 6, 36, 1, fill="#ffd23f", stroke="#7a4a06", stroke_width=1))
@@ -631,7 +635,7 @@ def hot_tag(svg):
 @frame("Shop_Img_More_04.png")
 def star_glow(svg):
     W, H = svg.w, svg.h
-    sunburst(svg, W / 2, H * 0.6, H * 0.9, 18, "#fff3b0", 0.5)
+    sunburst(svg, W / 2, H * 0.6, H * 0.58, 18, "#fff3b0", 0.5)
     svg.add(ellipse(W / 2, H * 0.6, W * 0.46, H * 0.4, fill=svg.rad([(0, "#fff6c0", 0.7), (1, "#fff6c0", 0)])))
 
 
@@ -654,9 +658,9 @@ def board_half(svg):
 def card(svg):
     # Stretched as a nine-slice with 35 px caps: keep detail inside the corners.
     W, H = svg.w, svg.h
-    svg.add(rrect(1, 1, W - 2, H - 2, 16, fill=svg.lin([(0, "#5a9cf0"), (0.5, "#3a78d8"), (1, "#2c62c0")]),
-                  stroke="#0f2a66", stroke_width=2))
-    svg.add(rrect(3, 3, W - 6, H - 6, 14, fill="none", stroke="#bfe0ff", stroke_opacity=0.7, stroke_width=1.5))
+    svg.add(rrect(1, 1, W - 2, H - 2, 16, fill=svg.lin([(0, "#2a54a8"), (0.5, "#1d4290"), (1, "#17377c")]),
+                  stroke="#0a1c48", stroke_width=2))
+    svg.add(rrect(3, 3, W - 6, H - 6, 14, fill="none", stroke="#8fc4ff", stroke_opacity=0.75, stroke_width=1.5))
 
 
 def _share_badge(svg, colour, glyph):
@@ -700,7 +704,7 @@ def share_video(svg):
 def share_game_icon(svg):
     def glyph(s):
         s.add(circle(40, 40, 26, fill="#1fa3c0", stroke=INK, stroke_width=1.5))
-        ball(s, 40, 40, 18, 8)
+        ball(s, 40, 40, 18, 1)
         from parts import gold_star as gs
         gs(s, 58, 22, 10, sw=1.2)
     _share_badge(svg, "#ff8b1e", glyph)
@@ -737,26 +741,36 @@ def share_rate(svg):
 
 @frame("ad.jpg")
 def promo_picture(svg):
+    # Shown until the host delivers a real promotion: another game of ours.
     W, H = svg.w, svg.h
     svg.add('<rect x="0" y="0" width="%d" height="%d" fill="%s"/>' % (
-        W, H, svg.rad([(0, "#ff9ad0"), (0.6, "#c83ab0"), (1, "#5a1880")], W * 0.5, H * 0.35, W * 0.8, user=True)))
-    sunburst(svg, W / 2, H * 0.42, W * 0.7, 20, "#ffffff", 0.16)
-    # a pile of bright gems
-    gems = [(90, 210, "#ff4a5a"), (150, 236, "#ffd23f"), (215, 205, "#3ad07a"), (275, 240, "#3a9aff"),
-            (340, 210, "#b05aff"), (395, 236, "#ff8a1a"), (120, 262, "#3ad0e8"), (250, 275, "#ff4ab0"),
-            (370, 272, "#ffd23f")]
-    for (x, y, col) in gems:
-        pts = [(x - 24, y - 6), (x - 12, y - 22), (x + 12, y - 22), (x + 24, y - 6), (x, y + 22)]
-        svg.add(poly([(px + 3, py + 5) for (px, py) in pts], fill="#000000", opacity=0.3, filter=svg.blur(2)))
-        svg.add(poly(pts, fill=svg.lin([(0, lighten(col, 0.45)), (1, darken(col, 0.25))]), stroke=darken(col, 0.55),
-                     stroke_width=2, stroke_linejoin="round"))
-        svg.add(poly([(x - 12, y - 22), (x + 12, y - 22), (x + 6, y - 6), (x - 6, y - 6)], fill="#ffffff",
-                     opacity=0.45))
-        svg.add(line(x - 24, y - 6, x + 24, y - 6, stroke=darken(col, 0.4), stroke_width=1.2))
-    title(svg, "GEM RUSH", W / 2, 78, 70, top="#ffffff", bottom="#ffd23f", outline="#4a0a50", max_w=W - 60)
-    ribbon(svg, W / 2, 142, 250, 40, "#2eae2a", "NEW GAME - FREE!", size=20)
-    for (x, y, r) in ((40, 40, 12), (W - 44, 54, 14), (W - 70, 160, 8), (60, 150, 7)):
+        W, H, svg.rad([(0, "#ffb0dc"), (0.55, "#d040b8"), (1, "#4a1478")], W * 0.5, H * 0.55, W * 0.75, user=True)))
+    sunburst(svg, W / 2, H * 0.62, W * 0.75, 22, "#ffffff", 0.18)
+    svg.add(ellipse(W / 2, H * 0.74, 190, 70, fill=svg.rad([(0, "#fff6c0", 0.8), (1, "#fff6c0", 0)])))
+
+    def gem(x, y, s, col):
+        pts = [(x - s, y - s * 0.25), (x - s * 0.5, y - s * 0.9), (x + s * 0.5, y - s * 0.9), (x + s, y - s * 0.25),
+               (x, y + s)]
+        svg.add(poly([(px + s * 0.12, py + s * 0.2) for (px, py) in pts], fill="#000000", opacity=0.3,
+                     filter=svg.blur(s * 0.1)))
+        svg.add(poly(pts, fill=svg.lin([(0, lighten(col, 0.5)), (0.5, col), (1, darken(col, 0.35))]),
+                     stroke=darken(col, 0.6), stroke_width=max(1.5, s * 0.06), stroke_linejoin="round"))
+        svg.add(poly([(x - s * 0.5, y - s * 0.9), (x + s * 0.5, y - s * 0.9), (x + s * 0.28, y - s * 0.25),
+                      (x - s * 0.28, y - s * 0.25)], fill="#ffffff", opacity=0.5))
+        svg.add(poly([(x - s * 0.28, y - s * 0.25), (x + s * 0.28, y - s * 0.25), (x, y + s)], fill="#ffffff",
+                     opacity=0.18))
+        svg.add(line(x - s, y - s * 0.25, x + s, y - s * 0.25, stroke=darken(col, 0.5), stroke_width=1.2))
+        sparkle(svg, x - s * 0.35, y - s * 0.55, s * 0.22)
+
+    for (x, y, s, col) in ((92, 236, 34, "#3a9aff"), (392, 236, 34, "#3ad07a"), (160, 214, 44, "#ffd23f"),
+                           (322, 214, 44, "#b05aff"), (240, 206, 60, "#ff3a5a"), (62, 266, 24, "#ff8a1a"),
+                           (420, 266, 24, "#3ad0e8")):
+        gem(x, y, s, col)
+    title(svg, "NEW GAME!", W / 2, 64, 64, top="#ffffff", bottom="#ffd23f", outline="#4a0a50", max_w=W - 80)
+    ribbon(svg, W / 2, 124, 270, 36, "#2eae2a", "MATCH THE GEMS - FREE!", size=17)
+    for (x, y, r) in ((36, 36, 12), (W - 40, 50, 14), (W - 60, 150, 8), (52, 150, 7)):
         sparkle(svg, x, y, r)
+    svg.add(rrect(3, 3, W - 6, H - 6, 10, fill="none", stroke="#ffffff", stroke_opacity=0.6, stroke_width=3))
 
 
 # ---------------------------------------------------------------------------

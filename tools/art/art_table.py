@@ -61,6 +61,11 @@ def draw_cushion(svg, rail, side, pcx, pcy, pw, ph, mirror=False):
         y_in = min(ys) if dy > 0 else max(ys)
         g = svg.lin([(0, "#0a4d63"), (0.55, "#13839f"), (0.85, "#1fa8c6"), (1, "#4fcbe2")], 0, y_out, 0, y_in, user=True)
     svg.add(path(pts_path(local), fill=g, stroke="#06384a", stroke_width=0.8, stroke_linejoin="round"))
+    # a bright line along the nose, where the ball touches
+    nose = sorted(local, key=lambda p: (p[0] * dx if dx else -p[1] * dy))[-2:]
+    svg.add(line(nose[0][0] - dx * 0.9 if dx else nose[0][0], nose[0][1] + dy * 0.9 if dy else nose[0][1],
+                 nose[1][0] - dx * 0.9 if dx else nose[1][0], nose[1][1] + dy * 0.9 if dy else nose[1][1],
+                 stroke="#9ff0ff", stroke_opacity=0.8, stroke_width=1.2))
 
 
 def rail_shadow(svg, rail, side, mirror=False):
@@ -211,9 +216,6 @@ def top_frame(svg):
     inset(svg, 12, 6, 116, 76, 14)
     inset(svg, 158, 62, 444, 22, 11)
     inset(svg, 608, 6, 142, 76, 14)
-    for x in (146, 614 - 18):
-        svg.add(circle(x, 20, 3, fill=GOLD, stroke="#6b3a08", stroke_width=0.8))
-        svg.add(circle(x, 44, 3, fill=GOLD, stroke="#6b3a08", stroke_width=0.8))
 
 
 def _counter_frame(svg, wells, colon=None, icon=None):
@@ -603,10 +605,9 @@ def help_power(svg):
     draw_icon(svg, "cue", 62, 62, 40)
     svg.add(poly([(62, 104), (52, 92), (72, 92)], fill=HL, stroke="#6b3a08", stroke_width=1))
     svg.add(line(62, 84, 62, 94, stroke=HL, stroke_width=4))
-    rich_line(svg, [("PULL", HL), (" the cue", WH)], 168, 40, 19)
-    rich_line(svg, [("down for power,", WH)], 168, 66, 17)
-    rich_line(svg, [("LET GO", HL), (" to shoot!", WH)], 168, 92, 17)
-    rich_line(svg, [("Further = harder", "#a8c8ff")], 150, 120, 14)
+    rich_line(svg, [("PULL", HL), (" the cue", WH)], 166, 44, 19)
+    rich_line(svg, [("down for power,", WH)], 166, 72, 17)
+    rich_line(svg, [("LET GO", HL), (" to shoot!", WH)], 166, 100, 17)
 
 
 @frame("help003.png")
@@ -664,9 +665,9 @@ def help_follow(svg):
     ball(svg, 70, 54, 22, 9)
     svg.add(circle(70, 40, 5.5, fill="#e8382c", stroke="#ffffff", stroke_width=1.2))
     svg.add(poly([(70, 12), (62, 22), (78, 22)], fill=HL))
-    rich_line(svg, [("HIT HIGH: ", HL), ("FOLLOW", WH)], 170, 40, 18)
-    rich_line(svg, [("the white ball", WH)], 170, 64, 15)
-    rich_line(svg, [("rolls on after", WH)], 170, 84, 15)
+    rich_line(svg, [("HIT HIGH: ", HL), ("FOLLOW", WH)], 184, 36, 17)
+    rich_line(svg, [("the white ball", WH)], 184, 62, 15)
+    rich_line(svg, [("rolls on after", WH)], 184, 82, 15)
 
 
 @frame("help007.png")
@@ -677,6 +678,6 @@ def help_draw(svg):
     ball(svg, 44, 56, 22, 9)
     svg.add(circle(44, 70, 5.5, fill="#e8382c", stroke="#ffffff", stroke_width=1.2))
     svg.add(poly([(44, 98), (36, 88), (52, 88)], fill=HL))
-    rich_line(svg, [("HIT LOW: ", HL), ("DRAW", WH)], 144, 40, 18)
+    rich_line(svg, [("HIT LOW: ", HL), ("DRAW", WH)], 146, 40, 17)
     rich_line(svg, [("the white ball", WH)], 144, 64, 15)
     rich_line(svg, [("comes back", WH)], 144, 84, 15)

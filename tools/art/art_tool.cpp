@@ -194,19 +194,21 @@ int CmdContact(const Args& args) {
   }
   // Flow layout: frames left to right with their names under them.
   constexpr int kWidth = 2048, kGap = 14, kLabel = 16, kHeader = 34;
+  constexpr double kNameSize = 10.5;
   struct Placed {
     const Cell* cell;
     int x, y;
   };
   std::vector<Placed> placed;
   std::vector<std::pair<std::string, int>> headers;
+  art::Canvas measure(1, 1, 0);
   int y = kGap;
   for (const auto& [title, cells] : groups) {
     headers.emplace_back(title, y);
     y += kHeader;
     int x = kGap, row_h = 0;
     for (const Cell& c : cells) {
-      const int cw = std::max(c.image.width, 90);
+      const int cw = std::max(c.image.width, int(measure.TextWidth(c.name, kNameSize)) + 2);
       if (x + cw + kGap > kWidth && x > kGap) {
         x = kGap;
         y += row_h + kLabel + kGap;
@@ -224,7 +226,7 @@ int CmdContact(const Args& args) {
     const art::Image& img = p.cell->image;
     canvas.Checker(p.x, p.y, img.width, img.height, 8);
     canvas.Blit(img, p.x, p.y);
-    canvas.Text(p.cell->name, p.x, p.y + img.height + 12, 10.5, 0xE8ECF2, 'l');
+    canvas.Text(p.cell->name, p.x, p.y + img.height + 12, kNameSize, 0xE8ECF2, 'l');
   }
   if (!art::WritePng(Need(args, "--out"), canvas.ToImage())) return Fail("cannot write contact sheet");
   return 0;

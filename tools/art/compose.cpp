@@ -54,6 +54,10 @@ void Canvas::DrawImage(const Image& img, double x, double y, double scale_x, dou
   cairo_translate(m_cr, -anchor_x * img.width, -(1.0 - anchor_y) * img.height);
   cairo_set_source_surface(m_cr, s, 0, 0);
   cairo_pattern_set_filter(cairo_get_source(m_cr), CAIRO_FILTER_BILINEAR);
+  // Edge pixels repeat outwards, as in a sheet with extruded borders.
+  cairo_pattern_set_extend(cairo_get_source(m_cr), CAIRO_EXTEND_PAD);
+  cairo_rectangle(m_cr, 0, 0, img.width, img.height);
+  cairo_clip(m_cr);
   cairo_paint_with_alpha(m_cr, opacity);
   cairo_restore(m_cr);
   cairo_surface_destroy(s);
@@ -89,6 +93,15 @@ void Canvas::Text(const std::string& s, double x, double y_down, double size, ui
   SetRgb(m_cr, rgb);
   cairo_move_to(m_cr, left, y_down);
   cairo_show_text(m_cr, s.c_str());
+}
+
+double Canvas::TextWidth(const std::string& s, double size, bool bold) {
+  cairo_select_font_face(m_cr, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL,
+                         bold ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
+  cairo_set_font_size(m_cr, size);
+  cairo_text_extents_t ext;
+  cairo_text_extents(m_cr, s.c_str(), &ext);
+  return ext.x_advance;
 }
 
 Image Canvas::ToImage() {

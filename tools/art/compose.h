@@ -32,6 +32,8 @@ class Canvas {
   // anchor: 'l', 'c' or 'r'; y is the baseline in canvas pixels (y down).
   void Text(const std::string& s, double x, double y_down, double size, uint32_t rgb, char anchor, bool bold = false);
 
+  double TextWidth(const std::string& s, double size, bool bold = false);
+
   Image ToImage();
 
  private:

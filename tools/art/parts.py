@@ -43,7 +43,7 @@ BALL_COLOURS = {
 IVORY = "#fbf7ea"
 
 # What sets the balls apart besides colour (for colour-blind players).
-BALL_PATTERNS = {1: "solid", 2: "stripe", 3: "ring", 4: "dots", 5: "half", 6: "quarters", 7: "diagonal", 8: "star"}
+BALL_PATTERNS = {1: "solid", 2: "stripe", 3: "ring", 4: "dots", 5: "half", 6: "quarters", 7: "diagonal", 8: "cross"}
 
 
 # ---------------------------------------------------------------------------
@@ -146,9 +146,13 @@ def panel(svg, x, y, w, h, r=28, rim=9, inner_top="#3a7fe0", inner_bottom="#1b45
     svg.add(rrect(ix - 1.5, iy - 1.5, iw + 3, ih + 3, r - rim + 1.5, fill="#7a4208"))
     svg.add(rrect(ix, iy, iw, ih, r - rim, fill=svg.lin([(0, inner_top), (1, inner_bottom)]),
                   filter=svg.inner_shadow(4, 3, 0.55)))
-    # faint sheen across the top of the field
+    # light from the top of the field and a thin inner line
+    svg.add(ellipse(ix + iw / 2, iy, iw * 0.55, min(ih * 0.45, 160),
+                    fill=svg.rad([(0, "#9fd4ff", 0.35), (1, "#9fd4ff", 0)])))
     svg.add(rrect(ix + 6, iy + 4, iw - 12, min(40, ih * 0.2), 14,
                   fill=svg.lin([(0, "#ffffff", 0.22), (1, "#ffffff", 0)])))
+    svg.add(rrect(ix + 7, iy + 7, iw - 14, ih - 14, max(4, r - rim - 6), fill="none", stroke="#9fd4ff",
+                  stroke_opacity=0.25, stroke_width=1.5, stroke_dasharray="2 5"))
 
 
 def inset(svg, x, y, w, h, r=10, fill_top="#0c1c3c", fill_bottom="#16305e", edge="#ffffff", edge_op=0.25):
@@ -504,7 +508,7 @@ def ball(svg, cx, cy, r, kind, number=True, outline=True):
         col = BALL_COLOURS[kind]
         pat = BALL_PATTERNS[kind]
         light = lighten(col, 0.12)
-        if pat in ("solid", "ring", "dots", "star"):
+        if pat in ("solid", "ring", "dots", "cross"):
             svg.add(circle(cx, cy, r, fill=light))
         else:
             svg.add(circle(cx, cy, r, fill=IVORY))
@@ -520,9 +524,14 @@ def ball(svg, cx, cy, r, kind, number=True, outline=True):
             svg.add(path("M%s %s A%s %s 0 0 1 %s %s Z" % (fmt(cx - r), fmt(cy), fmt(r), fmt(r), fmt(cx + r), fmt(cy)),
                          fill=light))
         elif pat == "quarters":
-            svg.add(path("M%s %s H%s V%s Z M%s %s H%s V%s Z" % (
-                fmt(cx), fmt(cy), fmt(cx - r), fmt(cy - r) + " H" + fmt(cx),
-                fmt(cx), fmt(cy), fmt(cx + r), fmt(cy + r) + " H" + fmt(cx)), fill=light))
+            # upper-left and lower-right quarters coloured, the others ivory
+            d = "M{x} {y} H{l} V{t} H{x} Z M{x} {y} H{rr} V{b} H{x} Z".format(
+                x=fmt(cx), y=fmt(cy), l=fmt(cx - r), t=fmt(cy - r), rr=fmt(cx + r), b=fmt(cy + r))
+            svg.add(path(d, fill=light))
+        elif pat == "cross":
+            w = r * 0.2
+            svg.add(rrect(cx - r, cy - w, 2 * r, 2 * w, 0, fill=IVORY))
+            svg.add(rrect(cx - w, cy - r, 2 * w, 2 * r, 0, fill=IVORY))
         elif pat == "diagonal":
             w = r * 0.62
             svg.add(poly([(cx - r - w, cy + r - w), (cx + r - w, cy - r - w), (cx + r + w, cy - r + w),
@@ -532,20 +541,16 @@ def ball(svg, cx, cy, r, kind, number=True, outline=True):
                                             (1, "#000000", 0.5)], 0.42, 0.38, 0.72)))
     svg.close()
     if number and kind != 9:
-        pat = BALL_PATTERNS[kind]
-        if pat == "star":
-            svg.add(path(rounded_star_path(cx, cy + r * 0.04, r * 0.64, r * 0.34, round_out=0.12), fill=IVORY,
-                         stroke="#b8b0a0", stroke_width=max(0.3, r * 0.03)))
-        else:
-            svg.add(circle(cx, cy, r * 0.5, fill=IVORY, stroke="#000000", stroke_opacity=0.25,
-                           stroke_width=max(0.3, r * 0.03)))
-        fs = r * (0.74 if r < 14 else 0.66)
-        text(svg, str(kind), cx, cy + r * 0.02, font="black", size=fs, fill="#1a1a22")
-    # specular highlight
-    svg.add(ellipse(cx - r * 0.36, cy - r * 0.42, r * 0.34, r * 0.22, fill=svg.rad([(0, "#ffffff", 0.95),
-                                                                                       (1, "#ffffff", 0)]),
-                    transform="rotate(-30 %s %s)" % (fmt(cx - r * 0.36), fmt(cy - r * 0.42))))
-    svg.add(circle(cx - r * 0.4, cy - r * 0.46, r * 0.1, fill="#ffffff", opacity=0.9))
+        small = r < 14
+        svg.add(circle(cx, cy, r * (0.56 if small else 0.5), fill=IVORY, stroke="#000000", stroke_opacity=0.25,
+                       stroke_width=max(0.3, r * 0.03)))
+        fs = r * (0.86 if small else 0.66)
+        text(svg, str(kind), cx, cy + r * 0.02, font="black", size=fs, fill="#16161c")
+    # specular highlight, kept off the number
+    hx, hy = cx - r * 0.5, cy - r * 0.52
+    svg.add(ellipse(hx, hy, r * 0.3, r * 0.18, fill=svg.rad([(0, "#ffffff", 0.95), (1, "#ffffff", 0)]),
+                    transform="rotate(-40 %s %s)" % (fmt(hx), fmt(hy))))
+    svg.add(circle(hx - r * 0.02, hy - r * 0.02, r * 0.09, fill="#ffffff", opacity=0.9))
     if outline:
         svg.add(circle(cx, cy, r - max(0.3, r * 0.025), fill="none", stroke="#000000", stroke_opacity=0.55,
                        stroke_width=max(0.7, r * 0.05)))

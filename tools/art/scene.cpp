@@ -1,5 +1,6 @@
 #include "scene.h"
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
@@ -121,6 +122,34 @@ bool RenderScene(const std::string& scene_path, const FrameLookup& frames, Image
       std::getline(f, words);
       if (!words.empty() && words[0] == ' ') words.erase(0, 1);
       canvas.Text(words, x, h - y, size, ParseRgb(colour), anchor, true);
+    } else if (op == "img9") {
+      // nine-slice: corners kept, edges and middle stretched
+      std::string name;
+      double x, y, tw, th, cl, ct, cw, chh;
+      if (!(f >> name >> x >> y >> tw >> th >> cl >> ct >> cw >> chh)) {
+        error = scene_path + ": bad line: " + l;
+        return false;
+      }
+      const Image* img = frames(name);
+      if (!img) {
+        error = scene_path + ": unknown frame " + name;
+        return false;
+      }
+      const int xs[4] = {0, int(cl), int(cl + cw), img->width};
+      const int ys[4] = {0, int(ct), int(ct + chh), img->height};
+      const double right = img->width - cl - cw, bottom = img->height - ct - chh;
+      const double dx[4] = {0, cl, tw - right, tw};
+      const double dy[4] = {0, ct, th - bottom, th};
+      const double left = x - tw / 2, top = (h - y) - th / 2;
+      for (int j = 0; j < 3; ++j)
+        for (int i = 0; i < 3; ++i) {
+          const int pw = xs[i + 1] - xs[i], ph = ys[j + 1] - ys[j];
+          if (pw <= 0 || ph <= 0 || dx[i + 1] <= dx[i] || dy[j + 1] <= dy[j]) continue;
+          Image part(pw, ph);
+          for (int yy = 0; yy < ph; ++yy) std::copy_n(img->At(xs[i], ys[j] + yy), size_t(pw) * 4, part.At(0, yy));
+          canvas.DrawImage(part, left + dx[i], h - (top + dy[j]), (dx[i + 1] - dx[i]) / pw, (dy[j + 1] - dy[j]) / ph,
+                           0, 1, 0, 1);
+        }
     } else if (op == "clip") {
       double x, y, cw, ch;
       f >> x >> y >> cw >> ch;

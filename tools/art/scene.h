@@ -7,6 +7,7 @@
 //   size W H
 //   background RRGGBB
 //   img NAME X Y SCALE_X SCALE_Y ROTATION OPACITY ANCHOR_X ANCHOR_Y
+//   img9 NAME X Y W H CAP_X CAP_Y CAP_W CAP_H   (nine-slice to W x H, centred)
 //   text X Y SIZE RRGGBB ANCHOR(l|c|r) words...
 //   clip X Y W H       (later drawing only inside this rectangle, X Y its
 //                       bottom-left) ... unclip

@@ -145,10 +145,272 @@ def selector_preview():
     return s
 
 
+def dim(s, opacity=200):
+    s.c("Common_Image_Background.png", 0, 0, sx=W / 10.0, sy=W / 10.0, op=opacity / 255.0)
+
+
+def title_bar(s):
+    s.t("Level_Img_Top_Background.png", 0, -40)
+    s.t("Level_Btn_Back.png", -430, -38)
+    s.t("Level_Img_Life_Background.png", -255, -36)
+    for i in range(5):
+        s.t("Level_Img_Life002.png", -340 + 35 * i, -36)
+        if i < 3:
+            s.t("Level_Img_Life001.png", -340 + 35 * i, -36)
+    s.text("04:59", CX - 150, H - 44, 15, "e9c885")
+    s.t("Level_Btn_Video.png", -40, -38)
+    s.t("Level_Img_Life_Background.png", 185, -36)
+    s.t("Level_Img_Money.png", 95, -36)
+    s.text("12850", CX + 120, H - 48, 30, "e9c885", "l")
+    s.t("Level_Btn_Upgrade.png", 420, -38)
+
+
+def menu_preview():
+    s = Scene()
+    s.c("Login_Img_Background.png", 0, 0)
+    s.c("Login_Img_Logo_addcolor.png", 0, 150)
+    s.c("Login_Btn_Facebook_Login.png", 0, -50)
+    s.c("Login_Img_Facebook_Reward.png", 205, -45)
+    s.c("Login_Btn_Play.png", 0, -160)
+    for i, n in enumerate(("Login_Btn_Shared.png", "Login_Btn_Moregame.png", "Login_Btn_MusicOn.png",
+                           "Login_Btn_Sound_0ff.png")):
+        s.img(n, W - 50 - 86 * i, 50)
+    return s
+
+
+def loading_preview():
+    s = Scene()
+    s.c("Common_Image_Background.png", 0, 0, sx=W / 10.0, sy=H / 10.0)
+    s.c("Loading_Img_Logo.png", 0, 50)
+    s.c("Loading_Img_Probar.png", 0, -250)
+    s.c("Loading_Img_LoadingTxt.png", 0, -300 + 10)
+    return s
+
+
+SLOTS = [(-417, 19), (-307, -107), (-192, 19), (-80, 135), (40, 19), (40, -107), (190, -107), (190, 19),
+         (305, 135), (415, 19)]
+MODES = ["CueLimitType", "CueLimitType", "TimeType", "CueLimitType", "RewardType", "TimeType", "CueLimitType",
+         "Lock", "Lock", "Lock"]
+
+
+def stage_preview():
+    s = Scene()
+    s.c("Level_Img_Background.png", 0, 0)
+    s.c("Level_Img_Level_Line.png", 0, 0)
+    s.c("Level_Img_Tip.png", 0, 215 - 8)
+    for i, ((x, y), mode) in enumerate(zip(SLOTS, MODES)):
+        name = "Level_Btn_Lock.png" if mode == "Lock" else "Level_Btn_%s.png" % mode
+        s.c(name, x, y)
+        if mode != "Lock":
+            s.text(str(i + 1), CX + x, CY + y - 7, 20, "777777")
+            if mode != "RewardType":
+                for k, dx in enumerate((-24, 0, 24)):
+                    dy = -52 - (4 if k == 1 else 0)
+                    s.c("Level_Img_Star_Background.png", x + dx, y + dy)
+                    if k < (3 if i % 2 else 2):
+                        s.c("Level_Img_Star001.png", x + dx, y + dy)
+    s.img("Level_Img_Chapter.png", 165, H - 118)
+    s.text("CHAPTER1", 165, H - 130, 30, "ffffff")
+    s.img("Level_Btn_MoreGame.png", W - 62, H - 130)
+    s.c("Level_Img_ChapterIndex_Pre.png", -110, -245)
+    s.c("Level_Img_ChapterIndex_Next.png", 110, -245)
+    s.text("1/30", CX, CY - 258, 30, "fedc92")
+    s.img("Upgrade_Btn_Free_Background.png", W - 110, 52)
+    s.img("Upgrade_Img_Free.png", W - 100, 54)
+    s.img("Upgrade_Btn_Icon05.png", W - 110, 122)
+    s.img("Level_Img_Animation01.png", W - 180, 60)
+    title_bar(s)
+    return s
+
+
+def result_preview():
+    s = Scene()
+    table_base(s)
+    dim(s, 125)
+    s.c("Shop_Img_background.png", 0, 20, sx=0.7, sy=0.7)
+    s.c("Shop_Img_More_04.png", 0, 120)
+    for (x, y), earned in zip(((-90, 60), (0, 100), (90, 60)), (True, True, False)):
+        s.c("Result_Img_Star001.png", x, y)
+        if earned:
+            s.c("Result_Img_Star002.png", x, y)
+    bx, by = CX - 130, CY + 120
+    rows = [("Level stars", "$200"), ("Accuracy rate", "88.9%($50)"), ("Combos shots", "$35"),
+            ("Cue additional", "$10")]
+    for i, (cap, val) in enumerate(rows):
+        s.text(cap, bx - 40, by - 15 - 25 * i - 6, 15, "ffffff", "l")
+        s.text(val, bx + 180, by - 15 - 25 * i - 6, 15, "ffffff", "l")
+    s.text("TOTAL:", bx - 40, by - 130 - 6, 15, "ffffff", "l")
+    s.text("$295", bx + 180, by - 130 - 6, 15, "ffffff", "l")
+    s.c("Result_Btn_Menu.png", -135, -85)
+    s.c("Result_Btn_Replay.png", 0, -85)
+    s.c("Result_Btn_NextLevels.png", 135, -85)
+    s.c("Result_Btn_FollowUs.png", 330, -195)
+    s.c("Result_Btn_Viedo.png", 380, -100)
+    return s
+
+
+def pause_preview():
+    s = Scene()
+    table_base(s)
+    dim(s, 125)
+    s.c("Shop_Img_background.png", 0, 0, sx=0.7, sy=0.7)
+    s.c("Pause_Img_DownloadTxt.png", 0, 115, sx=0.7, sy=0.7)
+    s.c("Pause_Btn_Ad.png", 0, 50)
+    s.c("Result_Btn_Menu.png", -135, -90)
+    s.c("Result_Btn_Replay.png", 0, -90)
+    s.c("Pause_Btn_Continue.png", 135, -90)
+    return s
+
+
+def daily_preview():
+    s = Scene()
+    s.c("Level_Img_Background.png", 0, 0)
+    dim(s)
+    by = -10
+    for sgn in (-1, 1):
+        s.c("Daily_Img_Rope.png", sgn * 230, 250)
+    s.c("Daily_Img_Background.png", -165, by)
+    s.c("Daily_Img_Background.png", 165, by, sx=-1)
+    s.lines.append("img9 Share_Img_Background02.png %.1f %.1f 566 295 35 35 10 10" % (CX, CY + by - 20))
+    s.c("Daily_Img_Title.png", 0, by + 215)
+    amounts = [1, 100, 2, 200, 300, 3, 1000]
+    pics = [1, 4, 2, 5, 5, 3, 6]
+    for d in range(7):
+        row, col = (0, d) if d < 4 else (1, d - 4)
+        x = -219 + 146 * col + (75 if row else 0)
+        y = by + 45 - 135 * row
+        s.c("Shop_Img_Item_Background.png", x, y)
+        s.c("Shop_Img_Item%03d.png" % pics[d], x, y + 8)
+        s.text("%d" % amounts[d], CX + x, CY + y - 44, 18, "ffffff")
+        s.text("%d Day" % (d + 1), CX + x, CY + y - 66, 15, "ffffff")
+        if d < 2:
+            s.c("Daily_Img_Tick.png", x, y)
+    s.c("Daily_Btn_Get.png", 0, -270)
+    return s
+
+
+def upgrade_preview():
+    s = Scene()
+    s.c("Level_Img_Background.png", 0, 0)
+    s.c("Share_Img_Background.png", -235, -40)
+    s.c("Share_Img_Background.png", 235, -40, sx=-1)
+    s.c("Upgrade_Btn_Cue.png", -330, 232)
+    s.c("Upgrade_Btn_Upgrade.png", -125, 232, op=0.6)
+    for k, name in enumerate(("Power:", "Cue:", "Time:", "Aim:", "Reward:")):
+        col, row = k % 2, k // 2
+        x, y = W / 2 - 220 + 440 * col, H - 220 - 130 * row
+        s.lines.append("img9 Share_Img_Background02.png %.1f %.1f 440 128 35 35 10 10" % (x, y))
+        s.img("Shop_Img_Item_Background.png", x - 150, y)
+        s.img("Upgrade_Btn_Icon%02d.png" % (1, 3, 2, 4, 5)[k], x - 150, y)
+        s.text(name, x - 85, y + 22, 18, "ffffff", "l")
+        s.text("+5", x + 5, y + 22, 18, "00ff00", "l")
+        s.text("Next: +10", x - 85, y - 4, 16, "ffffff", "l")
+        s.img("Level_Img_Money.png", x - 70, y - 32, sx=0.6, sy=0.6)
+        s.text("500", x - 55, y - 38, 16, "ffffff", "l")
+        s.img("Upgrade_Btn_Max.png" if k == 4 else "Upgrade_Btn_Up.png", x + 140, y)
+    s.img("Upgrade_Btn_Free_Background.png", W - 120, 56)
+    s.img("Upgrade_Img_Free.png", W - 110, 58)
+    title_bar(s)
+    return s
+
+
+def cues_preview():
+    s = Scene()
+    s.c("Level_Img_Background.png", 0, 0)
+    s.c("Share_Img_Background.png", -235, -40)
+    s.c("Share_Img_Background.png", 235, -40, sx=-1)
+    s.c("Upgrade_Btn_Cue.png", -330, 232)
+    s.c("Upgrade_Btn_Upgrade.png", -125, 232, op=0.6)
+    for r in range(4):
+        y = CY + 130 - 88 * r
+        s.lines.append("img9 Share_Img_Background02.png %.1f %.1f 490 65 35 35 10 10" % (CX - 150, y))
+        s.lines.append("img9 Upgrade_Img_Line.png %.1f %.1f 880 5 0 0 240 5" % (CX, y - 40))
+        s.img("Game_Img_Gun%03d.png" % (r * 4 + 1), CX - 180, y, rot=90)
+        s.img("Level_Img_Money.png", CX + 130, y + 12, sx=0.6, sy=0.6)
+        s.text("2500", CX + 148, y + 4, 22, "e6c57e", "l")
+        s.text("Power:+5  Aim:+10", CX + 210, y + 12, 13, "ffffff", "l")
+        s.text("Time:+3  Reward:+20", CX + 210, y - 4, 13, "ffffff", "l")
+        btn = ("Upgrade_Btn_Using.png", "Upgrade_Btn_Use.png", "Shop_Btn_Item_Buy.png", "Upgrade_Img_Lock.png")[r]
+        s.img(btn, CX + 390, y)
+        if r == 2:
+            s.img("Shop_Img_More_05.png", CX - 370, y + 20, rot=-30)
+    s.img("Game_Img_Scroll01.png", CX + 444, CY - 60)
+    s.img("Game_Img_Scroll02.png", CX + 444, CY + 120)
+    title_bar(s)
+    return s
+
+
+def share_preview():
+    s = Scene()
+    s.c("Level_Img_Background.png", 0, 0)
+    dim(s)
+    for sgn in (-1, 1):
+        s.c("Daily_Img_Rope.png", sgn * 300, 260)
+    s.c("Share_Img_Background.png", -235, -40)
+    s.c("Share_Img_Background.png", 235, -40, sx=-1)
+    cards = ("Share_Img_Facebook.png", "Share_Img_Google+.png", "Share_Img_Twitter.png", "Share_Img_Video.png",
+             "Share_Img_Icon.png")
+    titles = ("Follow Facebook", "Follow Google+", "Follow Twitter", "Watch Video", "Review US")
+    for k in range(5):
+        col, row = k % 2, k // 2
+        x = CX - 220 + 440 * col if k < 4 else CX
+        y = CY + 110 - 130 * row
+        s.lines.append("img9 Share_Img_Background02.png %.1f %.1f 440 128 35 35 10 10" % (x, y))
+        s.img("Shop_Img_Item_Background.png", x - 150, y)
+        s.img(cards[k], x - 150, y)
+        s.text(titles[k], x + 10, y + 30, 17, "ffffff")
+        if k < 4:
+            s.img("Level_Img_Money.png", x - 50, y - 16, sx=0.6, sy=0.6)
+            s.text("500", x - 34, y - 26, 26, "e6c57e", "l")
+        s.img("Share_Btn_Thanks.png" if k == 4 else "Share_Btn_Get.png", x + 140, y - 14)
+        if k == 1:
+            s.img("Daily_Img_Tick.png", x + 140, y - 14)
+    title_bar(s)
+    return s
+
+
+def video_preview():
+    s = Scene()
+    s.c("Level_Img_Background.png", 0, 0)
+    dim(s)
+    s.c("Shop_Img_background.png", 0, 0, sx=0.7, sy=0.7)
+    s.c("Share_Img_Video.png", 0, 80)
+    s.text("Your        is not enough", CX - 110, CY + 10, 20, "ffffff", "l")
+    s.c("Shop_Img_Item001.png", -46, 18, sx=0.7, sy=0.7)
+    s.text("Watch to earn        x2", CX - 110, CY - 30, 20, "ffffff", "l")
+    s.c("Shop_Img_Item001.png", 40, -22, sx=0.7, sy=0.7)
+    s.c("Shop_Btn_Yes.png", 0, -95)
+    s.c("Shop_Btn_Close.png", 195, 135)
+    return s
+
+
+def promo_preview():
+    s = Scene()
+    s.c("Level_Img_Background.png", 0, 0)
+    dim(s)
+    s.c("ad.jpg", 0, 70)
+    s.c("Share_Img_Install.png", 0, -130)
+    s.text("1000", CX + 195, CY - 144, 34, "e9c885")
+    s.c("Share_Btn_Install.png", 0, -220)
+    s.img("Level_Btn_Back.png", 50, H - 50)
+    return s
+
+
 def all_scenes():
     return {
         "table-physics-check": table_check().render(),
         "table": table_preview().render(),
         "effects": effects_preview().render(),
         "selector": selector_preview().render(),
+        "menu": menu_preview().render(),
+        "loading": loading_preview().render(),
+        "stage": stage_preview().render(),
+        "result": result_preview().render(),
+        "pause": pause_preview().render(),
+        "daily": daily_preview().render(),
+        "upgrade": upgrade_preview().render(),
+        "cues": cues_preview().render(),
+        "share": share_preview().render(),
+        "video": video_preview().render(),
+        "promo": promo_preview().render(),
     }

@@ -135,8 +135,10 @@ int MakeFont(const std::string& recipePath, const std::vector<std::string>& font
     }
     if (result == 0) {
       FontMetrics m;
-      m.faceName = std::string(face->family_name ? face->family_name : "") +
-                   (face->style_name ? std::string(" ") + face->style_name : std::string());
+      // The font goes by its own name: a rendering is a derivative of the
+      // face, and the face's name may be reserved by its licence.
+      std::string name = fs::path(recipePath).stem().string();
+      m.faceName = name;
       m.size = recipe.size;
       int grow = static_cast<int>(std::ceil(recipe.outline));
       m.lineHeight = static_cast<int>(std::lround(face->size->metrics.height / 64.0)) + 2 * grow;
@@ -146,7 +148,6 @@ int MakeFont(const std::string& recipePath, const std::vector<std::string>& font
       m.outline = grow;
       std::error_code ec;
       fs::create_directories(outDir, ec);
-      std::string name = fs::path(recipePath).stem().string();
       if (!WriteBmfont(outDir, name, m, glyphs, kernings, pageWidth, pageHeight, error)) result = Fail(error);
     }
   }
