@@ -1,5 +1,6 @@
 # Sourced by scripts/play and scripts/test: installs packages, configures the
 # default preset (build/, Ninja, RelWithDebInfo) when needed and builds.
+# BUILD_TARGETS limits what is built (default: everything).
 # With CI=true warnings are errors. BUILD_DIR=DIR builds in DIR instead of
 # build/ (same settings).
 
@@ -19,4 +20,5 @@ if [ ! -f "$BUILD/build.ninja" ] || [ "$cached" != "$werror" ]; then
     (cd "$ROOT" && cmake --preset default -DPOCKET_WERROR="$werror" >/dev/null)
   fi
 fi
-cmake --build "$BUILD"
+# shellcheck disable=SC2086
+cmake --build "$BUILD" ${BUILD_TARGETS:+--target $BUILD_TARGETS}

@@ -5,11 +5,15 @@
 #include "data/data_manager.h"
 #include "engine/audio/audio_engine.h"
 #include "engine/scene/scene.h"
+#include "gui/gui_day_reward_layer.h"
 #include "gui/gui_loading_layer.h"
 #include "gui/gui_menu.h"
+#include "gui/gui_native_ad_layer.h"
+#include "gui/gui_reward_layer.h"
 #include "gui/gui_stage_layer.h"
 #include "gui/gui_title_layer.h"
 #include "gui/gui_upgrade_layer.h"
+#include "gui/gui_video_layer.h"
 #include "platform/platform_bridge.h"
 #include "table/world_layer.h"
 
@@ -57,8 +61,12 @@ void CGuiManager::Initialize() {
   AddScreen(SCREEN_WORLD, m_pWorldLayer);
   AddScreen(SCREEN_STAGE, CGuiStageLayer::Create());
   AddScreen(SCREEN_MENU, CGuiMenu::Create());
+  AddScreen(SCREEN_REWARD, CGuiRewardLayer::Create());
   AddScreen(SCREEN_UPGRADE, CGuiUpgradeLayer::Create());
   AddScreen(SCREEN_TITLE, CGuiTitleLayer::Create());
+  AddScreen(SCREEN_DAY_REWARD, CGuiDayRewardLayer::Create());
+  AddScreen(SCREEN_NATIVE_AD, CGuiNativeAdLayer::Create());
+  AddScreen(SCREEN_VIDEO, CGuiVideoLayer::Create());
   m_bBuilt = true;
 
   for (int slot = 0; slot < SCREEN_COUNT; ++slot) {
@@ -147,6 +155,22 @@ CGuiTitleLayer* CGuiManager::GetTitleLayer() const {
 
 CGuiUpgradeLayer* CGuiManager::GetUpgradeLayer() const {
   return static_cast<CGuiUpgradeLayer*>(m_apScreens[SCREEN_UPGRADE]);
+}
+
+CGuiRewardLayer* CGuiManager::GetRewardLayer() const {
+  return static_cast<CGuiRewardLayer*>(m_apScreens[SCREEN_REWARD]);
+}
+
+CGuiDayRewardLayer* CGuiManager::GetDayRewardLayer() const {
+  return static_cast<CGuiDayRewardLayer*>(m_apScreens[SCREEN_DAY_REWARD]);
+}
+
+CGuiNativeAdLayer* CGuiManager::GetNativeAdLayer() const {
+  return static_cast<CGuiNativeAdLayer*>(m_apScreens[SCREEN_NATIVE_AD]);
+}
+
+CGuiVideoLayer* CGuiManager::GetVideoLayer() const {
+  return static_cast<CGuiVideoLayer*>(m_apScreens[SCREEN_VIDEO]);
 }
 
 void CGuiManager::StartGame(uint32_t level) {

@@ -17,11 +17,15 @@
 namespace eng {
 class Scene;
 }
+class CGuiDayRewardLayer;
 class CGuiLoadingLayer;
 class CGuiMenu;
+class CGuiNativeAdLayer;
+class CGuiRewardLayer;
 class CGuiStageLayer;
 class CGuiTitleLayer;
 class CGuiUpgradeLayer;
+class CGuiVideoLayer;
 class CGuiWorldLayer;
 
 // Screen slots, in the order the manager builds them.
@@ -69,6 +73,10 @@ class CGuiManager : public eng::Layer {
   CGuiStageLayer* GetStageLayer() const;
   CGuiTitleLayer* GetTitleLayer() const;
   CGuiUpgradeLayer* GetUpgradeLayer() const;
+  CGuiRewardLayer* GetRewardLayer() const;
+  CGuiDayRewardLayer* GetDayRewardLayer() const;
+  CGuiNativeAdLayer* GetNativeAdLayer() const;
+  CGuiVideoLayer* GetVideoLayer() const;
   // Any screen by its slot; null until built.
   eng::Node* GetScreen(_eScreen screen) const { return m_apScreens[screen]; }
   bool IsBuilt() const { return m_bBuilt; }

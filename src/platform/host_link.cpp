@@ -1,5 +1,6 @@
 #include "platform/host_link.h"
 
+#include <atomic>
 #include <cstring>
 #include <ctime>
 
@@ -42,6 +43,9 @@ HostSignature ParseHostSignature(const char* signature) {
 
 namespace {
 
+// Set on the loading thread (JNI_OnLoad), read when the application is made.
+std::atomic<HostLink*> g_pProcessHostLink{nullptr};
+
 char ArgKind(const HostArg& arg) {
   switch (arg.index()) {
     case 0: return 'Z';
@@ -73,3 +77,7 @@ bool HostResultMatches(const HostSignature& signature, const HostResult& result)
 }
 
 int64_t HostLink::GetWallClockSeconds() { return static_cast<int64_t>(std::time(nullptr)); }
+
+HostLink* GetProcessHostLink() { return g_pProcessHostLink.load(); }
+
+void SetProcessHostLink(HostLink* link) { g_pProcessHostLink.store(link); }

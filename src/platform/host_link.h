@@ -56,3 +56,10 @@ class HostLink {
   // deterministic runs).
   virtual int64_t GetWallClockSeconds();
 };
+
+// The host of the process the library runs in, when it runs inside one: the
+// JNI link once the Java VM has loaded the library. Null otherwise (the
+// desktop launcher and the tests set their links themselves). A new bridge
+// starts with it. Set before the application is created.
+HostLink* GetProcessHostLink();
+void SetProcessHostLink(HostLink* link);

@@ -18,7 +18,7 @@ constexpr const char* kToText = "()Ljava/lang/String;";
 
 }  // namespace
 
-IPlatformBridge::IPlatformBridge() { gMain = this; }
+IPlatformBridge::IPlatformBridge() : m_pHostLink(GetProcessHostLink()) { gMain = this; }
 
 IPlatformBridge::~IPlatformBridge() {
   if (gMain == this) gMain = nullptr;
@@ -110,10 +110,6 @@ void IPlatformBridge::OrraRateApp() {}
 
 void IPlatformBridge::OrraShowUrl(const char* url) {
   CallHostVoid(kHostEngineActive, "ShowLink", kTextToVoid, {HostText(url)});
-}
-
-bool IPlatformBridge::GetTulmoAd(int32_t&, std::string&, std::string&, std::string&) {
-  return false;
 }
 
 void IPlatformBridge::ClickTulmoAd(int32_t id) {

@@ -12,6 +12,7 @@
 //   bridge_rules.cpp     throttles (ads, login, invites) and game-status events
 //   time_source.cpp      machine and network time, the "Date:" header
 //   friend_list.cpp      the friend lists
+//   tulmo_ad.cpp         GetTulmoAd over the cross-promotion store
 //
 // All operations run on the engine's thread. Host callbacks that arrive on
 // other threads are queued (host_callbacks.h).
@@ -45,7 +46,7 @@ inline constexpr const char* kHostTulmoAd = "com/tulmo/Ad";
 
 class IPlatformBridge : public eng::Ref {
  public:
-  // Registers itself in gMain.
+  // Registers itself in gMain; starts with the process's host link, if any.
   IPlatformBridge();
 
   // The link every host call goes through; not owned, may be null (then
@@ -81,7 +82,9 @@ class IPlatformBridge : public eng::Ref {
   virtual bool CanShowFullScreenAD();
 
   // ---- Cross-promotion ----
-  // Next promoted app to offer. No entries are known yet: false.
+  // Next promoted app to offer: the entries the host delivers, in turn,
+  // skipping apps installed or already paid for; false when none qualifies
+  // (tulmo_ad.cpp).
   virtual bool GetTulmoAd(int32_t& id, std::string& imageKey, std::string& package,
                           std::string& text);
   virtual void ClickTulmoAd(int32_t id);

@@ -138,11 +138,8 @@ bool CGuiWorldLayer::Init() {
   m_pPowerClip->SetInverted(false);
   m_pPowerClip->SetPosition(centre(-460.f, -46.f));
   AddChild(m_pPowerClip, 1000);
-  m_pPowerCue = eng::Sprite::CreateWithSpriteFrameName("Game_Img_Gun001.png");
-  m_pPowerCue->SetScale(gViewRate);
-  m_pPowerCue->SetAnchorPoint(eng::Vec2(0.5f, 1.f));
-  m_pPowerCue->SetPosition(0.f, 185.f * s);
-  m_pPowerClip->AddChild(m_pPowerCue);
+  m_pPowerCue = AddImg(m_pPowerClip, "Game_Img_Gun001.png", eng::Vec2(0.f, 185.f * s), 1.f, 1.f, 255);
+  if (m_pPowerCue) m_pPowerCue->SetAnchorPoint(eng::Vec2(0.5f, 1.f));
 
   CreateInfoUI();
 

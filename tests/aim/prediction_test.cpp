@@ -1,9 +1,16 @@
-// The predicted path drawn over the table while the player aims.
+// The predicted path drawn over the table while the player aims: where the
+// white ball first touches something, the line the object ball leaves on,
+// the colour that warns of a wrong first ball, and the two values the
+// follow/draw correction reads after the shot.
 
 #include "aim/table_fixture.h"
 
 namespace aim_test {
 namespace {
+
+constexpr eng::Color4B kWhite{255, 255, 255, 255};
+constexpr eng::Color4B kRed{255, 0, 0, 255};
+constexpr eng::Color4B kOutline{64, 64, 64, 255};
 
 class Prediction : public ::testing::Test, public TableFixture {
  protected:
@@ -11,21 +18,186 @@ class Prediction : public ::testing::Test, public TableFixture {
     Launch();
     StartLevel(0);
   }
-  // Rebuilds the guide as the frame's drawing does and reads it back.
+  // The guide as the next frame draws it.
   GuideShapes Guide() {
     Frames(1);
     return ReadGuide(world->m_pGuide);
   }
+  float AimLength() const {
+    const _stGameConfig& config = game->Data().GetConfig();
+    return (config.aimBase + world->m_fCueAttr[CAT_AIM]) * config.aimScale * S();
+  }
 };
 
-TEST_F(Prediction, Smoke) {
+#define EXPECT_POINT_NEAR(actual, ex, ey, tol)                                        \
+  do {                                                                                \
+    EXPECT_NEAR((actual).x, (ex), (tol)) << #actual " x (expected " << (ex) << ")";   \
+    EXPECT_NEAR((actual).y, (ey), (tol)) << #actual " y (expected " << (ey) << ")";   \
+  } while (0)
+
+TEST_F(Prediction, StraightShotGhostTouchesTheBallAndTheObjectLineRunsStraightOn) {
+  ASSERT_GT(AimLength(), 0.f) << "the package has no aim length";
   Arrange({{PHYSICS_WHITE_BALL, {300.f, 300.f}}, {PHYSICS_BALL_1, {500.f, 300.f}}});
   AimAt({500.f, 300.f});
-  GuideShapes g = Guide();
-  EXPECT_TRUE(g.drawn);
-  printf("circle %f %f lines %zu\n", g.circle.x, g.circle.y, g.lines.size());
-  for (auto& l : g.lines) printf("  %f %f -> %f %f\n", l.first.x, l.first.y, l.second.x, l.second.y);
-  printf("cut %f\n", world->m_fCutAngle);
+  const GuideShapes g = Guide();
+  ASSERT_TRUE(g.drawn);
+  // The walk starts 110 px short of the hit (d = 178) and stops at the first
+  // pixel step with the centres 22 px apart.
+  EXPECT_POINT_NEAR(g.circle, 478.f, 300.f, 0.01f);
+  ASSERT_EQ(g.lines.size(), 2u);
+  EXPECT_POINT_NEAR(g.lines[0].first, 300.f, 300.f, 0.01f);
+  EXPECT_POINT_NEAR(g.lines[0].second, 478.f, 300.f, 0.01f);
+  EXPECT_POINT_NEAR(g.lines[1].first, 500.f, 300.f, 0.01f);
+  EXPECT_POINT_NEAR(g.lines[1].second, 500.f + AimLength(), 300.f, 0.01f);
+  EXPECT_EQ(g.colour, kWhite);
+  EXPECT_EQ(ReadGuide(world->m_pGuideOutline).colour, kOutline);
+  EXPECT_NEAR(world->m_fCutAngle, 0.f, 0.01f);
+  EXPECT_POINT_NEAR(world->m_vSpinDir, 1.f, 0.f, 1e-6f);
+}
+
+TEST_F(Prediction, BallBesideTheCentreLineIsFoundByASideRay) {
+  // 15 px off the line: the centre ray passes it, the ray 10 px aside meets it.
+  Arrange({{PHYSICS_WHITE_BALL, {300.f, 300.f}}, {PHYSICS_BALL_1, {500.f, 315.f}}});
+  AimAt({600.f, 300.f});
+  const GuideShapes g = Guide();
+  ASSERT_TRUE(g.drawn);
+  ASSERT_EQ(g.lines.size(), 2u) << "a ball is hit first";
+  // First whole-pixel step with the centres within 22 px: x >= 483.9.
+  EXPECT_NEAR(g.circle.x, 484.4f, 0.6f);
+  EXPECT_NEAR(g.circle.y, 300.f, 0.01f);
+  const eng::Vec2 leave = (g.lines[1].second - g.lines[1].first).Normalized();
+  EXPECT_GT(leave.y, 0.5f) << "the object ball is cut away from the white ball's line";
+  EXPECT_NEAR(world->m_fCutAngle, 43.f, 1.5f) << "acos(16.1 / 22)";
+}
+
+TEST_F(Prediction, DeskItemOnTheWayIsIgnored) {
+  Arrange({{PHYSICS_WHITE_BALL, {300.f, 300.f}}, {PHYSICS_STAR, {400.f, 300.f}}, {PHYSICS_BALL_1, {500.f, 300.f}}});
+  AimAt({500.f, 300.f});
+  const GuideShapes g = Guide();
+  EXPECT_POINT_NEAR(g.circle, 478.f, 300.f, 0.01f);
+  EXPECT_EQ(g.lines.size(), 2u);
+}
+
+TEST_F(Prediction, BallInAPocketMouthBeatsThePocketCircle) {
+  // The ray enters the top middle pocket's circle 9 px before it meets the
+  // ball resting in the pocket's mouth (22.5 px from the pocket's centre,
+  // so not captured).
+  const eng::Vec2 ball{468.75f, 492.13f};
+  Arrange({{PHYSICS_WHITE_BALL, {740.f, 300.f}}, {PHYSICS_BALL_1, ball}});
+  AimAt({474.53f, 500.29f});
+  const GuideShapes g = Guide();
+  ASSERT_TRUE(g.drawn);
+  EXPECT_EQ(g.lines.size(), 2u) << "the ball is predicted, with its own line";
+  EXPECT_NEAR(Math_p2pDistance(g.circle, ball), 22.f, 1.f);
+  EXPECT_NE(world->m_vSpinDir.x, 0.f);
+}
+
+TEST_F(Prediction, RailFirstPutsTheCircleOnTheClothBoxAndClearsTheSpin) {
+  struct Case {
+    const char* name;
+    eng::Vec2 white, target, expected;
+  } cases[] = {
+      {"right rail", {300.f, 300.f}, {1000.f, 300.f}, {889.f, 300.f}},
+      {"left rail", {600.f, 300.f}, {-100.f, 300.f}, {71.f, 300.f}},
+      {"bottom rail", {300.f, 300.f}, {300.f, -100.f}, {300.f, 95.f}},
+      {"top rail", {300.f, 300.f}, {300.f, 900.f}, {300.f, 479.f}},
+  };
+  for (const Case& c : cases) {
+    // A coloured ball well away from the path keeps the level from being won.
+    Arrange({{PHYSICS_WHITE_BALL, c.white}, {PHYSICS_BALL_1, {150.f, 450.f}}});
+    world->m_vSpinDir = {1.f, 1.f};
+    AimAt(c.target);
+    const GuideShapes g = Guide();
+    ASSERT_TRUE(g.drawn) << c.name;
+    EXPECT_NEAR(g.circle.x, c.expected.x, 1.f) << c.name;
+    EXPECT_NEAR(g.circle.y, c.expected.y, 1.f) << c.name;
+    ASSERT_EQ(g.lines.size(), 1u) << c.name << ": no object-ball line";
+    EXPECT_EQ(g.colour, kWhite) << c.name;
+    EXPECT_EQ(world->m_vSpinDir, eng::Vec2(0.f, 0.f)) << c.name << ": no follow/draw after a rail";
+  }
+}
+
+TEST_F(Prediction, WrongFirstBallTurnsTheGuideRedButNotItsOutline) {
+  Arrange({{PHYSICS_WHITE_BALL, {300.f, 300.f}}, {PHYSICS_BALL_1, {500.f, 300.f}}, {PHYSICS_BALL_2, {700.f, 300.f}}},
+          PHYSICS_BALL_2);
+  AimAt({500.f, 300.f});
+  const GuideShapes g = Guide();
+  ASSERT_TRUE(g.drawn);
+  EXPECT_EQ(g.colour, kRed);
+  for (const eng::Vertex& v : world->m_pGuide->GetTriangles()) ASSERT_EQ(v.color, kRed) << "circle and both lines";
+  for (const eng::Vertex& v : world->m_pGuideOutline->GetTriangles()) ASSERT_EQ(v.color, kOutline);
+}
+
+TEST_F(Prediction, ObjectBallLineStopsAtARailNearerThanItsLength) {
+  ASSERT_GT(AimLength(), 20.f);
+  // The object ball 20 px short of the right rail's inner edge (x = 900).
+  Arrange({{PHYSICS_WHITE_BALL, {700.f, 300.f}}, {PHYSICS_BALL_1, {880.f, 300.f}}});
+  AimAt({880.f, 300.f});
+  const GuideShapes g = Guide();
+  ASSERT_EQ(g.lines.size(), 2u);
+  EXPECT_POINT_NEAR(g.lines[1].second, 900.f, 300.f, 0.05f);
+  EXPECT_NEAR(world->m_fCutAngle, 0.f, 0.01f);
+}
+
+TEST_F(Prediction, TouchingBallsGiveAGhostOnTheWhiteBallAndAFiniteCutAngle) {
+  struct Case {
+    const char* name;
+    float contactDeg;  // where the object ball sits around the white ball
+    float cut;
+  } cases[] = {{"full contact", 0.f, 0.f}, {"30 degree contact", 30.f, 30.f}, {"60 degree contact", -60.f, 60.f}};
+  for (const Case& c : cases) {
+    const float rad = c.contactDeg * 3.14159265f / 180.f;
+    const eng::Vec2 white{300.f, 300.f};
+    const eng::Vec2 ball = white + eng::Vec2(std::cos(rad), std::sin(rad)) * 21.9f;
+    Arrange({{PHYSICS_WHITE_BALL, white}, {PHYSICS_BALL_1, ball}});
+    world->m_fCutAngle = -1.f;
+    AimAt({1000.f, 300.f});
+    const GuideShapes g = Guide();
+    ASSERT_TRUE(g.drawn) << c.name;
+    EXPECT_POINT_NEAR(g.circle, white.x, white.y, 0.01f);
+    // The white ball's own line has no length, so only the object line shows.
+    ASSERT_EQ(g.lines.size(), 1u) << c.name;
+    EXPECT_POINT_NEAR(g.lines[0].first, ball.x, ball.y, 0.01f);
+    EXPECT_TRUE(std::isfinite(world->m_fCutAngle)) << c.name;
+    EXPECT_NEAR(world->m_fCutAngle, c.cut, 0.5f) << c.name << ": angle between the aim and the object ball's path";
+  }
+}
+
+TEST_F(Prediction, NothingIsDrawnWithoutAnAimOrWhileTheCueIsHidden) {
+  Arrange({{PHYSICS_WHITE_BALL, {300.f, 300.f}}, {PHYSICS_BALL_1, {500.f, 300.f}}});
+  AimAt({500.f, 300.f});
+  world->m_fCutAngle = 12.f;
+  world->m_vAimTarget = CuePos();  // zero direction
+  EXPECT_FALSE(Guide().drawn);
+  EXPECT_EQ(world->m_fCutAngle, 12.f) << "outputs keep their values";
+  AimAt({500.f, 300.f});
+  world->m_pCue->SetVisible(false);
+  EXPECT_FALSE(Guide().drawn);
+  EXPECT_TRUE(world->m_pGuideOutline->IsEmpty());
+}
+
+// The same geometry on a 1.5 times larger screen: every length scales.
+class PredictionScaled : public ::testing::Test, public TableFixture {
+ protected:
+  PredictionScaled() : TableFixture({1440.f, 960.f}) {}
+  void SetUp() override {
+    Launch();
+    StartLevel(0);
+  }
+};
+
+TEST_F(PredictionScaled, GhostAndClothBoxScaleWithTheScreen) {
+  ASSERT_FLOAT_EQ(S(), 1.5f);
+  Arrange({{PHYSICS_WHITE_BALL, {450.f, 450.f}}, {PHYSICS_BALL_1, {750.f, 450.f}}});
+  AimAt({750.f, 450.f});
+  Frames(1);
+  GuideShapes g = ReadGuide(world->m_pGuide);
+  EXPECT_POINT_NEAR(g.circle, 717.f, 450.f, 1.f);  // 22 s short of the ball
+  Arrange({{PHYSICS_WHITE_BALL, {450.f, 450.f}}, {PHYSICS_BALL_1, {225.f, 675.f}}});
+  AimAt({2000.f, 450.f});
+  Frames(1);
+  g = ReadGuide(world->m_pGuide);
+  EXPECT_NEAR(g.circle.x, 720.f + 409.f * 1.5f, 1.f);
 }
 
 }  // namespace

@@ -28,11 +28,13 @@
 
 #include "core/package_scramble.h"
 #include "engine/backends/null/null_renderer.h"
+#include "engine/base/log.h"
 #include "engine/draw/draw_node.h"
 #include "engine/draw/sprite.h"
 #include "engine/files/file_utils.h"
 #include "support/game_harness.h"
 #include "table/body_sprite.h"
+#include "table/geometry.h"
 #include "table/table_scale.h"
 #include "table/world_layer.h"
 
@@ -92,12 +94,15 @@ class TableFixture {
 
   ~TableFixture() {
     game.reset();
+    eng::SetLogSink({});
     std::error_code ignored;
     if (!m_package.empty()) fs::remove_all(m_package, ignored);
   }
 
   // Builds the test package and launches the game until every screen exists.
   void Launch() {
+    // Without the built package there is no art: the missing files are expected.
+    if (!RealPackageExists()) eng::SetLogSink([](eng::LogLevel, const std::string&) {});
     game = std::make_unique<GameHarness>(m_view);
     BuildPackage();
     renderer = std::make_unique<eng::NullRenderer>(m_view);

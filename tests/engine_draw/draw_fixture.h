@@ -23,6 +23,21 @@
 
 namespace draw_test {
 
+// SDL's video drivers (and Mesa behind EGL) keep allocations until exit,
+// which the leak checker of a sanitizer build reports as ours. Tests that
+// start SDL video skip there; the software renderer needs no video.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSdlVideoLeaksAreReported = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kSdlVideoLeaksAreReported = true;
+#else
+constexpr bool kSdlVideoLeaksAreReported = false;
+#endif
+#else
+constexpr bool kSdlVideoLeaksAreReported = false;
+#endif
+
 inline void PurgeCaches() {
   eng::SpriteFrameCache::Instance().RemoveSpriteFrames();
   eng::SpriteFrameCache::Instance().ResetMissCount();

@@ -43,6 +43,9 @@ class OffscreenTest : public draw_test::DrawTest, public ::testing::WithParamInt
  protected:
   void SetUp() override {
     DrawTest::SetUp();
+    if (GetParam() == OffscreenHost::Mode::Gles && draw_test::kSdlVideoLeaksAreReported) {
+      GTEST_SKIP() << "SDL video under a leak checker";
+    }
     host = OffscreenHost::Create(Size(kWidth, kHeight), GetParam());
     if (!host) GTEST_SKIP() << "this renderer does not start here";
     Image sheet(64, 32);

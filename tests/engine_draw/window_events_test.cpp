@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "draw_fixture.h"
 #include "engine/backends/sdl/sdl_window_host.h"
 #include "engine/render/renderer.h"
 
@@ -31,6 +32,7 @@ class RecordingEvents : public HostEvents {
 class WindowEventsTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    if (draw_test::kSdlVideoLeaksAreReported) GTEST_SKIP() << "SDL video under a leak checker";
     SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
     SdlWindowHost::Options options;
     options.forceSoftware = true;

@@ -117,7 +117,13 @@ std::vector<BridgeCase> Cases() {
          bool got = b.GetTulmoAd(id, image, package, text);
          return B(got) + " " + std::to_string(id) + image + package + text;
        },
-       "false -7ipt", {}},
+       "false -7ipt",
+       // With no entry delivered every id but 0 is asked for, and asked again next time.
+       [] {
+         std::vector<HostCall> asked;
+         for (int32_t id = 1; id <= 9; ++id) asked.push_back({AD, "SetJniAd", "(I)V", {id}});
+         return asked;
+       }()},
       {"ClickTulmoAd", voidOp([](IPlatformBridge& b) { b.ClickTulmoAd(4); }), "-",
        {{AD, "ClickJniAd", "(I)V", {int32_t{4}}}}},
       {"PostTulmoAdShowGoogleAnyMsg", voidOp([](IPlatformBridge& b) { b.PostTulmoAdShowGoogleAnyMsg(5); }),

@@ -91,10 +91,23 @@ def _room(svg, W, H, centre=(0.5, 0.3), top="#3a2a8a", bottom="#0a0a2a"):
 
 @frame("Login_Img_Background.png")
 def menu_background(svg):
+    # A dark room over a lit table. The menu's logo is drawn additively over
+    # the dark upper half, so that part stays close to black.
     W, H = svg.w, svg.h
-    _room(svg, W, H, (0.5, 0.28), "#2c3f9e", "#0a0c2e")
-    sunburst(svg, W / 2, H * 0.3, 620, 24, "#8fb8ff", 0.14, phase=3)
-    # a lamp's pool of light on a table seen from above the rail
+    svg.add('<rect x="0" y="0" width="%d" height="%d" fill="%s"/>' % (
+        W, H, svg.lin([(0, "#03041a"), (0.45, "#070a2a"), (0.75, "#16205a"), (1, "#1e2c70")])))
+    # light falling from above onto the table
+    svg.add(path("M%d 0 L%d 0 L%d %d L%d %d Z" % (W / 2 - 120, W / 2 + 120, W + 120, H, -120, H),
+                 fill=svg.lin([(0, "#8fb8ff", 0.0), (0.5, "#8fb8ff", 0.05), (1, "#8fb8ff", 0.16)]),
+                 filter=svg.blur(18)))
+    svg.add(ellipse(W / 2, H - 60, 520, 170, fill=svg.rad([(0, "#7fd0ff", 0.35), (1, "#7fd0ff", 0)])))
+    # far stars in the dark
+    for i in range(40):
+        x = (i * 193) % W
+        y = (i * 97) % int(H * 0.55)
+        r = 0.8 + (i % 3) * 0.5
+        svg.add(circle(x, y, r, fill="#ffffff", opacity=0.15 + (i % 4) * 0.08))
+    # the table's rail and cloth, seen from above the rail
     svg.add(ellipse(W / 2, H + 170, 760, 360, fill=svg.lin([(0, "#f0c250"), (0.04, "#9a5424"), (0.1, "#6a3010"),
                                                            (0.13, "#2a1004")])))
     svg.add(ellipse(W / 2, H + 200, 700, 330, fill=svg.rad([(0, "#3fd0e8"), (0.6, "#1c9ab8"), (1, "#0b5a78")],
@@ -104,16 +117,12 @@ def menu_background(svg):
         y = H + 170 - 360 * math.sqrt(max(0.0, 1 - ((x - W / 2) / 760.0) ** 2)) + 14
         svg.add(poly([(x - 5, y), (x, y - 3), (x + 5, y), (x, y + 3)], fill="#fff4d8", stroke="#c89a3a",
                      stroke_width=0.8))
-    # balls resting on the cloth and scattered around
-    # (the bottom right stays clear for the small buttons)
-    for (x, y, r, n) in ((112, 566, 52, 8), (246, 612, 40, 3), (34, 470, 30, 9), (392, 628, 30, 5)):
+    # balls resting on the cloth (the bottom right stays clear for the small buttons)
+    for (x, y, r, n) in ((112, 566, 52, 8), (246, 612, 40, 3), (392, 628, 30, 5)):
         svg.add(ellipse(x + 10, y + 14, r, r * 0.8, fill="#000000", opacity=0.45, filter=svg.blur(6)))
         ball(svg, x, y, r, n)
-    # soft lights
-    for (x, y, r, o) in ((90, 120, 70, 0.08), (860, 90, 90, 0.07), (780, 300, 40, 0.06), (160, 330, 50, 0.05)):
-        svg.add(circle(x, y, r, fill=svg.rad([(0, "#ffffff", o * 2), (1, "#ffffff", 0)], x, y, r, user=True)))
-    for (x, y, r) in ((200, 80, 6), (760, 180, 8), (860, 300, 5), (90, 260, 5), (640, 60, 4)):
-        sparkle(svg, x, y, r, opacity=0.8)
+    for (x, y, r) in ((70, 90, 6), (890, 70, 8), (860, 250, 5), (110, 250, 5)):
+        sparkle(svg, x, y, r, opacity=0.7)
 
 
 @frame("Login_Btn_Play.png")

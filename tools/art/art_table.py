@@ -207,28 +207,32 @@ HUD_BOTTOM = "#142a5c"
 
 @frame("Game_Img_Top_Frame.png")
 def top_frame(svg):
+    # Centred 50 px below the top edge, so its top 6 px lie above the screen.
+    # The level number and the HUD's big digits reach about 95 px down.
     W = svg.w
-    body = "M0 0 H%d V62 Q%d 88 %d 88 H28 Q0 88 0 62 Z" % (W, W, W - 28)
+    body = "M0 0 H%d V78 Q%d 106 %d 106 H28 Q0 106 0 78 Z" % (W, W, W - 28)
     svg.add(path(body, fill="#000000", opacity=0.45, transform="translate(0 4)", filter=svg.blur(3)))
     svg.add(path(body, fill=svg.lin([(0, HUD_TOP), (1, HUD_BOTTOM)]), stroke=GOLD, stroke_width=3))
-    svg.add(path("M4 4 H%d V30 H4 Z" % (W - 4), fill=svg.lin([(0, "#ffffff", 0.16), (1, "#ffffff", 0)])))
+    svg.add(path("M4 6 H%d V40 H4 Z" % (W - 4), fill=svg.lin([(0, "#ffffff", 0.16), (1, "#ffffff", 0)])))
     # compartments: level (left), mission line (middle), target and next ball (right)
-    inset(svg, 12, 6, 116, 76, 14)
-    inset(svg, 158, 62, 444, 22, 11)
-    inset(svg, 608, 6, 142, 76, 14)
+    inset(svg, 12, 10, 116, 90, 16)
+    inset(svg, 158, 68, 444, 24, 12)
+    inset(svg, 608, 10, 142, 84, 16)
 
 
 def _counter_frame(svg, wells, colon=None, icon=None):
+    # Centred 30 px below the top edge; the digits (drawn by the HUD) are
+    # centred about 39 px below it, in the wells.
     W, H = svg.w, svg.h
-    svg.add(rrect(1, 2, W - 2, H - 3, 16, fill="#000000", opacity=0.35, filter=svg.blur(1.5)))
-    svg.add(rrect(1, 1, W - 2, H - 4, 16, fill=svg.lin([(0, "#33609e"), (1, "#18336a")]), stroke=GOLD,
+    svg.add(rrect(1, 2, W - 2, H - 3, 18, fill="#000000", opacity=0.35, filter=svg.blur(1.5)))
+    svg.add(rrect(1, 1, W - 2, H - 4, 18, fill=svg.lin([(0, "#33609e"), (1, "#18336a")]), stroke=GOLD,
                   stroke_width=2))
     for x in wells:
-        inset(svg, x - 24, 5, 48, H - 13, 9, edge_op=0.3)
-        svg.add(line(x - 20, (H - 4) / 2, x + 20, (H - 4) / 2, stroke="#000000", stroke_opacity=0.35, stroke_width=1))
+        inset(svg, x - 26, 10, 52, H - 16, 10, edge_op=0.3)
+        svg.add(line(x - 22, 38, x + 22, 38, stroke="#000000", stroke_opacity=0.35, stroke_width=1))
     if colon is not None:
-        for y in (H / 2 - 9, H / 2 + 5):
-            svg.add(circle(colon, y, 3.2, fill=GOLD, stroke="#6b3a08", stroke_width=0.8))
+        for y in (30, 46):
+            svg.add(circle(colon, y, 3.4, fill=GOLD, stroke="#6b3a08", stroke_width=0.8))
     if icon:
         icon(svg)
 
@@ -236,14 +240,14 @@ def _counter_frame(svg, wells, colon=None, icon=None):
 @frame("Game_Img_Top_CueFrame.png")
 def cue_frame(svg):
     def icon(s):
-        draw_icon(s, "cue", 30, 27, 34)
-        label(s, "CUES", 80, 27, 19, max_w=64, outline=INK)
+        draw_icon(s, "cue", 30, 37, 36)
+        label(s, "CUES", 82, 37, 19, max_w=58, outline=INK)
     _counter_frame(svg, (147, 205), icon=icon)
 
 
 @frame("Game_Img_Top_TimeFrame.png")
 def time_frame(svg):
-    _counter_frame(svg, (43, 101, 166, 224), colon=133.5)
+    _counter_frame(svg, (45, 103, 168, 226), colon=135.5)
 
 
 @frame("Game_Img_Top_NextBallFrame.png")

@@ -112,7 +112,12 @@ bool RenderScene(const std::string& scene_path, const FrameLookup& frames, Image
         error = scene_path + ": unknown frame " + name;
         return false;
       }
+      // "screen": the additive blend (source one, destination one minus source colour).
+      std::string blend;
+      f >> blend;
+      if (blend == "screen") cairo_set_operator(canvas.Cairo(), CAIRO_OPERATOR_SCREEN);
       canvas.DrawImage(*img, x, y, sx, sy, rot, op_, ax, ay);
+      cairo_set_operator(canvas.Cairo(), CAIRO_OPERATOR_OVER);
     } else if (op == "text") {
       double x, y, size;
       std::string colour;

@@ -6,7 +6,7 @@
 // Scene file lines (positions in screen pixels, origin bottom-left, y up):
 //   size W H
 //   background RRGGBB
-//   img NAME X Y SCALE_X SCALE_Y ROTATION OPACITY ANCHOR_X ANCHOR_Y
+//   img NAME X Y SCALE_X SCALE_Y ROTATION OPACITY ANCHOR_X ANCHOR_Y [screen]
 //   img9 NAME X Y W H CAP_X CAP_Y CAP_W CAP_H   (nine-slice to W x H, centred)
 //   text X Y SIZE RRGGBB ANCHOR(l|c|r) words...
 //   clip X Y W H       (later drawing only inside this rectangle, X Y its

@@ -9,8 +9,9 @@ class Scene:
     def __init__(self, background="000000"):
         self.lines = ["size %d %d" % (W, H), "background %s" % background]
 
-    def img(self, name, x, y, sx=1.0, sy=1.0, rot=0.0, op=1.0, ax=0.5, ay=0.5):
-        self.lines.append("img %s %.2f %.2f %.3f %.3f %.2f %.3f %.3f %.3f" % (name, x, y, sx, sy, rot, op, ax, ay))
+    def img(self, name, x, y, sx=1.0, sy=1.0, rot=0.0, op=1.0, ax=0.5, ay=0.5, blend=""):
+        self.lines.append("img %s %.2f %.2f %.3f %.3f %.2f %.3f %.3f %.3f %s" % (name, x, y, sx, sy, rot, op, ax, ay,
+                                                                             blend))
 
     def c(self, name, dx, dy, **kw):
         """At an offset from the screen centre."""
@@ -168,7 +169,7 @@ def title_bar(s):
 def menu_preview():
     s = Scene()
     s.c("Login_Img_Background.png", 0, 0)
-    s.c("Login_Img_Logo_addcolor.png", 0, 150)
+    s.c("Login_Img_Logo_addcolor.png", 0, 150, blend="screen")
     s.c("Login_Btn_Facebook_Login.png", 0, -50)
     s.c("Login_Img_Facebook_Reward.png", 205, -45)
     s.c("Login_Btn_Play.png", 0, -160)

@@ -3,6 +3,7 @@
 #include <SDL2/SDL.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 
 #include "engine/backends/sdl/sdl_renderer.h"
@@ -15,6 +16,9 @@ std::unique_ptr<OffscreenHost> OffscreenHost::Create(Size size, Mode mode) {
     ENG_LOG_WARN("render: offscreen size %gx%g is empty", size.width, size.height);
     return nullptr;
   }
+  // SDL's own switch for the renderer also picks the software path here.
+  const char* driver = std::getenv("SDL_RENDER_DRIVER");
+  if (mode == Mode::Auto && driver && std::strcmp(driver, "software") == 0) mode = Mode::Software;
   std::unique_ptr<OffscreenHost> host(new OffscreenHost());
   host->m_size = Size(std::floor(size.width), std::floor(size.height));
   if ((mode == Mode::Auto || mode == Mode::Gles) && host->StartGles()) return host;
