@@ -6,6 +6,7 @@
 // SDL_RENDER_DRIVER=software measures the software renderer instead of GL ES.
 
 #include <SDL2/SDL.h>
+#include <unistd.h>
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -189,6 +190,7 @@ BENCHMARK(BM_RawSdlFrame)->Unit(benchmark::kMillisecond)->Repetitions(9)->UseRea
 // Prints the usual table and, at the end, the ratio of the two medians.
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
+  explicit RatioReporter(OutputOptions options) : ConsoleReporter(options) {}
   void ReportRuns(const std::vector<Run>& runs) override {
     ConsoleReporter::ReportRuns(runs);
     for (const Run& run : runs) {
@@ -210,7 +212,8 @@ int main(int argc, char** argv) {
     return 1;
   }
   std::printf("renderer: %s\n", g_bench->host->GetBackendName().c_str());
-  RatioReporter reporter;
+  RatioReporter reporter(isatty(STDOUT_FILENO) ? benchmark::ConsoleReporter::OO_Defaults
+                                                : benchmark::ConsoleReporter::OO_Tabular);
   benchmark::RunSpecifiedBenchmarks(&reporter);
   double scene = reporter.medians["BM_SceneGraphFrame"], raw = reporter.medians["BM_RawSdlFrame"];
   if (scene > 0 && raw > 0) {

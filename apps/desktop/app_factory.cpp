@@ -1,25 +1,52 @@
 #include "app_factory.h"
 
+#include "core/game_application.h"
+#include "engine/audio/audio_engine.h"
+#include "engine/backends/sdl/audio_mixer.h"
 #include "engine/core/director.h"
-#include "engine/scene/scene.h"
+#include "engine/core/scheduler.h"
+#include "engine/net/http_client.h"
+#include "gui/gui_manager.h"
+#include "platform/desktop_host.h"
 
 namespace launcher {
 namespace {
 
-// Stands in for the game until the game library provides its application:
-// an empty scene at 60 frames per second.
-class EmptyApplication : public eng::Application {
+// The game as the desktop runs it. The host lives as long as the game.
+class DesktopGameApplication : public GameApplication {
  public:
+  explicit DesktopGameApplication(const LaunchOptions& options) {
+    if (options.fakeClock >= 0) m_host.UseFakeClock(options.fakeClock);
+    SetHostLink(&m_host);
+    CGuiManager::SetStartLevelAfterLoading(static_cast<int>(options.level));
+  }
+
+  ~DesktopGameApplication() override {
+    eng::Director::Instance().GetScheduler().UnscheduleAllCallbacks(this);
+    eng::HttpClient::Instance().Shutdown();
+  }
+
   bool ApplicationDidFinishLaunching() override {
-    eng::Director& director = eng::Director::Instance();
-    director.SetAnimationInterval(1.0 / 60.0);
-    director.RunWithScene(eng::Scene::Create());
+    if (!GameApplication::ApplicationDidFinishLaunching()) return false;
+    // The fake clock advances by one frame per step; the real one just runs.
+    eng::Director::Instance().GetScheduler().Schedule([this](float) { m_host.OnFrame(); }, this,
+                                                      "desktop-host-clock");
     return true;
   }
+
+ private:
+  CDesktopHost m_host;
 };
 
 }  // namespace
 
-std::unique_ptr<eng::Application> CreateApplication() { return std::make_unique<EmptyApplication>(); }
+std::unique_ptr<eng::Application> CreateApplication(const LaunchOptions& options) {
+  if (options.headless) {
+    eng::SetAudioEngine(nullptr);  // silent
+  } else {
+    eng::SetAudioEngine(std::make_unique<eng::MixerAudioEngine>());
+  }
+  return std::make_unique<DesktopGameApplication>(options);
+}
 
 }  // namespace launcher

@@ -82,6 +82,20 @@ bool ParseCommandLine(int argc, const char* const* argv, LaunchOptions& options,
         return false;
       }
       lastCapture = nullptr;
+    } else if (arg == "--level") {
+      if (!value(v)) return false;
+      if (!ParseInt(v, 0, options.level) || options.level > 999) {
+        error = "--level wants a level index from 0 to 999, not '" + v + "'";
+        return false;
+      }
+    } else if (arg == "--fake-clock") {
+      if (!value(v)) return false;
+      int64_t seconds = 0;
+      if (!ParseInt(v, 0, seconds)) {
+        error = "--fake-clock wants whole seconds, not '" + v + "'";
+        return false;
+      }
+      options.fakeClock = static_cast<double>(seconds);
     } else {
       error = "unknown option '" + arg + "' (try --help)";
       return false;
@@ -107,6 +121,9 @@ Plays Pocket Order. Frames are numbered from 1; each lasts 1/60 s.
   --screenshot PATH    save a PNG of the screen ...
   --dump PATH          ... or a text dump of the scene ("-": standard output)
   --at FRAME           ... after frame FRAME (default: after the last frame)
+  --level N            play level index N (0 is level 1) as soon as loading ends
+  --fake-clock SECONDS both clocks start at SECONDS and advance exactly 1/60 s
+                       per frame, for runs that give the same result every time
 
 Script verbs (X Y in scene pixels, origin bottom-left):
   down ID X Y, move ID X Y, up ID X Y   a finger goes down, moves, lifts

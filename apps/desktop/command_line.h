@@ -24,6 +24,8 @@ struct LaunchOptions {
   std::string packageDir;  // empty: the package the build made
   std::string scriptPath;
   std::vector<Capture> captures;
+  int64_t level = -1;       // level index to play once loading ends; -1: none
+  double fakeClock = -1.0;  // seconds both host clocks start at; < 0: real clocks
   bool help = false;
 };
 

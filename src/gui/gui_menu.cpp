@@ -78,7 +78,7 @@ void CGuiMenu::Initialize() {
 
   // The login button with its reward picture beside it, the pair centred.
   m_pFacebookBtn = button("Login_Btn_Facebook_Login.png", &CGuiMenu::CallbackFacebook,
-                          {W / 2 - 45 * s, H / 2 - 50 * s});
+                          {W / 2 - 45 * s, H / 2 - 58 * s});
   if (m_pFacebookBtn) {
     eng::Size size = m_pFacebookBtn->GetContentSize();
     if (eng::Sprite* reward = eng::Sprite::CreateWithSpriteFrameName("Login_Img_Facebook_Reward.png")) {

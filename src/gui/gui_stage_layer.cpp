@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <string>
-#include <vector>
 
 #include "core/audio_manager.h"
 #include "data/game_types.h"
@@ -15,6 +14,7 @@
 #include "engine/ui/menu.h"
 #include "gui/gui_layout.h"
 #include "gui/gui_manager.h"
+#include "gui/gui_native_ad_layer.h"
 #include "gui/menu_anim_item.h"
 #include "platform/platform_bridge.h"
 
@@ -101,13 +101,21 @@ void CGuiStageLayer::Initialize() {
   AddImg(m_pChapterBanner, "Level_Img_Chapter.png", {0, 0});
   m_pChapterLabel = AddLabel(m_pChapterBanner, "Rez/fonts/VTT260.fnt", "CHAPTER1", {0, 2 * s}, 0.75f);
 
-  std::vector<eng::MenuItem*> items;
+  // One menu for every button, under the locks, numbers and stars that
+  // are drawn on the level buttons.
+  m_pMenu = eng::Menu::Create();
+  m_pMenu->SetPosition(0, 0);
+  AddChild(m_pMenu);
+  auto addButton = [this](CMenuAnimItem* item) {
+    if (item) m_pMenu->AddChild(item);
+  };
+
   for (int slot = 0; slot < kSlotsPerPage; ++slot) {
     eng::Vec2 at = centre(kSlotPlaces[slot][0], kSlotPlaces[slot][1]);
     m_apLevelBtn[slot] = AddMenuItem("Level_Btn_NormalType.png", "Level_Btn_NormalType.png", nullptr,
                                      [this](eng::Ref* sender) { CallbackSelectStage(sender); }, at,
                                      MENU_ANIM_EFFECT_SHRINK, 1.f);
-    if (m_apLevelBtn[slot]) items.push_back(m_apLevelBtn[slot]);
+    addButton(m_apLevelBtn[slot]);
     m_apLock[slot] = AddImg(this, "Level_Btn_Lock.png", at);
     SetShown(m_apLock[slot], false);
     m_apNumber[slot] = AddLabel(this, "Rez/fonts/VTT272.fnt", "1", {at.x, at.y + 2 * s}, 0.3f);
@@ -145,12 +153,7 @@ void CGuiStageLayer::Initialize() {
       m_pFreeBtn->AddChild(free);
     }
   }
-  for (CMenuAnimItem* item : {m_pMoreGameBtn, m_pPreBtn, m_pNextBtn, m_pFreeBtn}) {
-    if (item) items.push_back(item);
-  }
-  m_pMenu = eng::Menu::Create(items);
-  m_pMenu->SetPosition(0, 0);
-  AddChild(m_pMenu);
+  for (CMenuAnimItem* item : {m_pMoreGameBtn, m_pPreBtn, m_pNextBtn, m_pFreeBtn}) addButton(item);
 
   // The pulsing icon rides on the left end of the free-reward button; the
   // sparkle frames play beside it.
@@ -287,7 +290,11 @@ void CGuiStageLayer::SetVisible(bool visible) {
   int32_t id = 0;
   std::string image, package, text;
   if (gMain && gMain->GetTulmoAd(id, image, package, text)) {
-    m_bHasTulmoAd = true;
+    CGuiManager* gui = GuiManager();
+    if (CGuiNativeAdLayer* dialog = gui ? gui->GetNativeAdLayer() : nullptr) {
+      dialog->SetTulmoAdInfo(static_cast<uint32_t>(id), image, package, text);
+      m_bHasTulmoAd = true;
+    }
   }
   SetShown(m_pFreeBtn, true);
 }

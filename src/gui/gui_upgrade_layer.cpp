@@ -189,18 +189,22 @@ void CGuiUpgradeLayer::BuildFreeReward(eng::Vec2 at) {
     free->SetPosition(size.width / 2 + 14 * gTextureRate, size.height / 2);
     m_pFreeBtn->AddChild(free);
   }
+  // The pulsing icon rides on the left end of the button, over the page's
+  // menu; the sparkle frames play beside it.
   const eng::Vec2 iconAt{at.x - 72 * s, at.y + 36 * s};
+  m_pFreeIcon = AddImg(m_pUpgradePage, "Upgrade_Btn_Icon05.png", iconAt);
+  if (m_pFreeIcon) {
+    m_pUpgradePage->ReorderChild(m_pFreeIcon, 1);
+    m_pFreeIcon->RunAction(eng::RepeatForever::Create(eng::Sequence::Create(
+        eng::DelayTime::Create(1.f), eng::ScaleTo::Create(0.25f, 1.2f * s), eng::ScaleTo::Create(0.25f, s),
+        eng::DelayTime::Create(2.f))));
+  }
   for (int i = 0; i < kFreeFrames; ++i) {
     char frame[40];
     std::snprintf(frame, sizeof frame, "Level_Img_Animation%02d.png", i + 1);
     m_apFreeFrame[i] = AddImg(m_pUpgradePage, frame, {iconAt.x + 34 * s, iconAt.y + 26 * s});
     SetShown(m_apFreeFrame[i], i == 0);
-  }
-  m_pFreeIcon = AddImg(m_pUpgradePage, "Upgrade_Btn_Icon05.png", iconAt);
-  if (m_pFreeIcon) {
-    m_pFreeIcon->RunAction(eng::RepeatForever::Create(eng::Sequence::Create(
-        eng::DelayTime::Create(1.f), eng::ScaleTo::Create(0.25f, 1.2f * s), eng::ScaleTo::Create(0.25f, s),
-        eng::DelayTime::Create(2.f))));
+    if (m_apFreeFrame[i]) m_pUpgradePage->ReorderChild(m_apFreeFrame[i], 1);
   }
 }
 
@@ -242,8 +246,8 @@ void CGuiUpgradeLayer::BuildCueRow(int row, eng::Node* content) {
   if (m_apCuePic[row]) m_apCuePic[row]->SetRotation(90.f);
   m_apTag[row] = AddImg(node, "Shop_Img_More_05.png", at(44, 22));
   if (m_apTag[row]) m_apTag[row]->SetRotation(-30.f);
-  m_apCoin[row] = AddImg(node, "Level_Img_Money.png", at(330, -14), 0.6f, 0.6f);
-  m_apPrice[row] = AddLabel(node, "Rez/fonts/VTT272.fnt", "0", at(350, -14), 0.64f);
+  m_apCoin[row] = AddImg(node, "Level_Img_Money.png", at(316, -14), 0.6f, 0.6f);
+  m_apPrice[row] = AddLabel(node, "Rez/fonts/VTT272.fnt", "0", at(336, -14), 0.64f);
   if (m_apPrice[row]) {
     m_apPrice[row]->SetColor(kPriceColour);
     m_apPrice[row]->SetAdditionalKerning(-10.f);

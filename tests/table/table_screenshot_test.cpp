@@ -9,6 +9,7 @@
 #include <string>
 
 #include "engine/backends/sdl/offscreen_host.h"
+#include "engine/core/director.h"
 #include "engine/render/renderer.h"
 #include "engine/render/sprite_frame_cache.h"
 #include "table_fixture.h"

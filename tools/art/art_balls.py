@@ -3,9 +3,9 @@ selector."""
 
 import math
 
-from parts import BALL_COLOURS, INK, IVORY, ball, coin, gold_star, heart
+from parts import IVORY, ball, coin, gold_star, heart
 from registry import family, frame
-from svgkit import circle, ellipse, fmt, line, path, rounded_star_path, star_points, text, poly
+from svgkit import circle, ellipse, fmt, line, path, poly, rounded_star_path, text
 
 # The table frames (24 x 24) are drawn 1 px left of and below the body by the
 # table screen, so the ball's circle sits 1 px right of and above the frame's

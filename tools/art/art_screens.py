@@ -7,8 +7,7 @@ import math
 from parts import (BALL_COLOURS, BUTTON_STYLES, GOLD, INK, ball, button, coin, draw_icon, gold_star, heart, inset,
                    label, panel, ribbon, round_button, sparkle, sunburst, tick_mark, title)
 from registry import family, frame
-from svgkit import (circle, darken, ellipse, fmt, heart_path, lighten, line, mix, path, poly, rounded_star_path,
-                    rrect, rrect_path, text)
+from svgkit import circle, darken, ellipse, fmt, heart_path, lighten, line, mix, path, poly, rounded_star_path, rrect, text
 
 # ---------------------------------------------------------------------------
 # Loading screen
@@ -150,8 +149,7 @@ def facebook_button(svg):
 @frame("Login_Img_Facebook_Reward.png")
 def facebook_reward(svg):
     W, H = svg.w, svg.h
-    from parts import sunburst as sb
-    sb(svg, W / 2, H / 2, 44, 12, "#fff3b0", 0.6)
+    sunburst(svg, W / 2, H / 2, 44, 12, "#fff3b0", 0.6)
     heart(svg, W / 2 - 16, H / 2 - 4, 54, 48)
     title(svg, "x10", W / 2 + 24, H / 2 + 20, 34, top="#ffffff", bottom="#ffd23f", outline="#6b1a00")
 
@@ -268,6 +266,7 @@ def stage_tip(svg):
 
 @frame("Level_Img_Chapter.png")
 def chapter_banner(svg):
+    # "CHAPTER30" in the stage screen's chapter font fits on it.
     ribbon(svg, svg.w / 2, svg.h / 2 - 4, svg.w - 64, svg.h - 26, "#e8382c", tail=24)
 
 
@@ -714,8 +713,7 @@ def share_game_icon(svg):
     def glyph(s):
         s.add(circle(40, 40, 26, fill="#1fa3c0", stroke=INK, stroke_width=1.5))
         ball(s, 40, 40, 18, 1)
-        from parts import gold_star as gs
-        gs(s, 58, 22, 10, sw=1.2)
+        gold_star(s, 58, 22, 10, sw=1.2)
     _share_badge(svg, "#ff8b1e", glyph)
 
 

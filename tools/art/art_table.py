@@ -3,11 +3,9 @@ power bar, the fine-turn wheel, the cues, the floating messages and hints."""
 
 import math
 
-from parts import (BUTTON_STYLES, GOLD, INK, ball, button, draw_icon, inset, label, round_button, sparkle,
-                   title)
+from parts import BUTTON_STYLES, GOLD, INK, ball, draw_icon, inset, label, round_button, sparkle, title
 from registry import family, frame
-from svgkit import (circle, darken, ellipse, fmt, line, lighten, metrics, mix, path, poly, pts_path, rrect,
-                    rrect_path, text, text_width)
+from svgkit import circle, darken, fmt, line, mix, path, poly, pts_path, rrect, rrect_path, text, text_width
 
 # ---------------------------------------------------------------------------
 # Table geometry, in design pixels around the screen centre (y up). The table
@@ -94,7 +92,6 @@ def desk(svg):
     # wooden frame
     svg.add(rrect(0, 0, W, H, 34, fill=svg.lin([(0, WOOD_LIGHT), (0.12, WOOD), (0.88, WOOD), (1, WOOD_DARK)]),
                   stroke="#2a1004", stroke_width=2))
-    grain_h = svg.defn if False else None  # noqa: F841 (keeps the structure readable)
     fid = svg.uid("grain")
     svg.defn('<filter id="%s" x="0" y="0" width="100%%" height="100%%">'
              '<feTurbulence type="fractalNoise" baseFrequency="0.006 0.16" numOctaves="3" seed="7" result="t"/>'

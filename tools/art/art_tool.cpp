@@ -4,7 +4,7 @@
 //   art_tool sheet   --manifest M --svg DIR --name Tex002 --out DIR
 //   art_tool file    --manifest M --svg DIR --name ad.jpg --out DIR
 //   art_tool contact --dir DIR --sheets Tex001,Tex002 [--files a.png,b.png] --out PNG
-//   art_tool scene   --manifest M --svg DIR --scene FILE --out PNG [--crop l,t,w,h --zoom n]
+//   art_tool scene   --manifest M --svg DIR --scene FILE --out PNG [--fonts DIR] [--crop l,t,w,h --zoom n]
 //   art_tool render  --svg FILE --width W --height H --out PNG
 //   art_tool crop    --in PNG --crop l,t,w,h [--zoom n] --out PNG
 //
@@ -249,7 +249,8 @@ int CmdScene(const Args& args) {
     return (cache[name] = std::move(img)).get();
   };
   art::Image out;
-  if (!art::RenderScene(Need(args, "--scene"), lookup, out, error))
+  const std::string font_dir = args.count("--fonts") ? args.at("--fonts") : "";
+  if (!art::RenderScene(Need(args, "--scene"), lookup, font_dir, out, error))
     return Fail(error + (load_error.empty() ? "" : " (" + load_error + ")"));
   if (args.count("--crop")) {
     // Review aid: a part of the scene, enlarged (--crop left,top,w,h --zoom n).

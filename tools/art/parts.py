@@ -4,8 +4,8 @@ that the screens share one style."""
 
 import math
 
-from svgkit import (Svg, attrs, circle, darken, ellipse, fmt, heart_path, lighten, line, mix, path, poly,
-                    pts_path, rounded_star_path, rrect, rrect_path, star_points, text, text_width)
+from svgkit import (circle, darken, ellipse, fmt, heart_path, lighten, line, mix, path, poly, rounded_star_path, rrect,
+                    text, text_width)
 
 # ---------------------------------------------------------------------------
 # Palette
@@ -62,7 +62,7 @@ def label(svg, s, x, y, size, max_w=None, fill="#ffffff", outline=INK, font="bla
 
 
 def title(svg, s, x, y, size, top="#fff27a", bottom="#ff9a1a", outline="#6b2a00", max_w=None, outline_ratio=0.16,
-          font="display", glow=None, shadow=True, spacing=0.0):
+          font="display", shadow=True, spacing=0.0):
     """Big display lettering with a vertical gradient, thick rim and a drop shadow."""
     from svgkit import fit_size, metrics
     size = fit_size(s, font, size, max_w, spacing)
@@ -73,11 +73,8 @@ def title(svg, s, x, y, size, top="#fff27a", bottom="#ff9a1a", outline="#6b2a00"
     sh = svg.shadow(0, size * 0.07, size * 0.04, 0.5) if shadow else None
     # Outer rim drawn first (wider, dark), then the gradient letters with a thin light inner edge.
     text(svg, s, x, y, font=font, size=size, fill=outline, stroke=outline, stroke_w=sw * 2, shadow=sh, spacing=spacing)
-    if glow:
-        svg.body[-1] = svg.body[-1].replace("<text ", '<text filter="%s" ' % glow, 1) if not sh else svg.body[-1]
     text(svg, s, x, y, font=font, size=size, fill=grad, stroke=lighten(top, 0.5), stroke_w=max(0.8, sw * 0.25),
          spacing=spacing)
-    # Gloss: the top half of the letters lightened.
     return size
 
 

@@ -1,7 +1,9 @@
 #include "scene.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <fstream>
+#include <map>
 #include <sstream>
 
 namespace art {
@@ -34,6 +36,92 @@ constexpr Pocket kPockets[6] = {
 constexpr double kCaptureDistance = 22.0;
 
 uint32_t ParseRgb(const std::string& s) { return uint32_t(std::stoul(s, nullptr, 16)); }
+
+// A bitmap font in the BMFont text format, enough to set one line.
+struct BitmapFont {
+  struct Glyph {
+    int x = 0, y = 0, w = 0, h = 0, xoffset = 0, yoffset = 0, xadvance = 0;
+  };
+  int line_height = 0;
+  std::map<int, Glyph> glyphs;
+  std::map<std::pair<int, int>, int> kerning;
+  Image page;
+};
+
+int Field(const std::string& line, const std::string& key) {
+  const size_t p = line.find(" " + key + "=");
+  return p == std::string::npos ? 0 : std::atoi(line.c_str() + p + key.size() + 2);
+}
+
+bool LoadFont(const std::string& fnt, BitmapFont& font) {
+  std::ifstream in(fnt);
+  if (!in) return false;
+  std::string line;
+  std::string page_file;
+  while (std::getline(in, line)) {
+    if (line.rfind("common ", 0) == 0) font.line_height = Field(line, "lineHeight");
+    if (line.rfind("page ", 0) == 0) {
+      const size_t q = line.find("file=\"");
+      if (q != std::string::npos) page_file = line.substr(q + 6, line.find('"', q + 6) - q - 6);
+    }
+    if (line.rfind("char ", 0) == 0) {
+      BitmapFont::Glyph g{Field(line, "x"), Field(line, "y"), Field(line, "width"), Field(line, "height"),
+                          Field(line, "xoffset"), Field(line, "yoffset"), Field(line, "xadvance")};
+      font.glyphs[Field(line, "id")] = g;
+    }
+    if (line.rfind("kerning ", 0) == 0)
+      font.kerning[{Field(line, "first"), Field(line, "second")}] = Field(line, "amount");
+  }
+  const std::string dir = fnt.substr(0, fnt.rfind('/') + 1);
+  return !page_file.empty() && ReadPng(dir + page_file, font.page);
+}
+
+// One line of text as the engine's label sets it: anchored at (anchor_x, 0.5)
+// of its line box, glyphs tinted with the colour.
+void DrawLabel(Canvas& canvas, const BitmapFont& font, const std::string& text, double x, double y, double scale,
+               uint32_t rgb, double anchor_x, int extra_kerning) {
+  int width = 0;
+  int prev = -1;
+  for (unsigned char c : text) {
+    auto it = font.glyphs.find(c);
+    if (it == font.glyphs.end()) continue;
+    if (prev >= 0) {
+      auto k = font.kerning.find({prev, c});
+      if (k != font.kerning.end()) width += k->second;
+      width += extra_kerning;
+    }
+    width += it->second.xadvance;
+    prev = c;
+  }
+  const double left = x - anchor_x * width * scale;
+  const double top_up = y + font.line_height * scale / 2;  // y up of the line box's top
+  double pen = 0;
+  prev = -1;
+  const double tint[3] = {((rgb >> 16) & 0xFF) / 255.0, ((rgb >> 8) & 0xFF) / 255.0, (rgb & 0xFF) / 255.0};
+  for (unsigned char c : text) {
+    auto it = font.glyphs.find(c);
+    if (it == font.glyphs.end()) continue;
+    if (prev >= 0) {
+      auto k = font.kerning.find({prev, c});
+      if (k != font.kerning.end()) pen += k->second;
+      pen += extra_kerning;
+    }
+    const BitmapFont::Glyph& g = it->second;
+    if (g.w > 0 && g.h > 0) {
+      Image part(g.w, g.h);
+      for (int yy = 0; yy < g.h; ++yy)
+        for (int xx = 0; xx < g.w; ++xx) {
+          const uint8_t* p = font.page.At(std::min(g.x + xx, font.page.width - 1), std::min(g.y + yy, font.page.height - 1));
+          uint8_t* o = part.At(xx, yy);
+          for (int ch = 0; ch < 3; ++ch) o[ch] = uint8_t(p[ch] * tint[ch]);
+          o[3] = p[3];
+        }
+      canvas.DrawImage(part, left + (pen + g.xoffset) * scale, top_up - g.yoffset * scale, scale, scale, 0, 1, 0, 1);
+    }
+    pen += g.xadvance;
+    prev = c;
+  }
+}
 
 }  // namespace
 
@@ -74,7 +162,8 @@ void DrawPhysicsOutlines(Canvas& canvas, double cx, double cy) {
   cairo_restore(cr);
 }
 
-bool RenderScene(const std::string& scene_path, const FrameLookup& frames, Image& out, std::string& error) {
+bool RenderScene(const std::string& scene_path, const FrameLookup& frames, const std::string& font_dir, Image& out,
+                 std::string& error) {
   std::ifstream in(scene_path);
   if (!in) {
     error = "cannot open " + scene_path;
@@ -118,6 +207,28 @@ bool RenderScene(const std::string& scene_path, const FrameLookup& frames, Image
       if (blend == "screen") cairo_set_operator(canvas.Cairo(), CAIRO_OPERATOR_SCREEN);
       canvas.DrawImage(*img, x, y, sx, sy, rot, op_, ax, ay);
       cairo_set_operator(canvas.Cairo(), CAIRO_OPERATOR_OVER);
+    } else if (op == "label") {
+      // label FONT X Y SCALE RRGGBB ANCHOR_X KERNING words: the game's bitmap
+      // font when the fonts are built, else a stand-in in a system font.
+      std::string font_name, colour;
+      double x, y, scale, anchor_x;
+      int kern;
+      f >> font_name >> x >> y >> scale >> colour >> anchor_x >> kern;
+      std::string words;
+      std::getline(f, words);
+      if (!words.empty() && words[0] == ' ') words.erase(0, 1);
+      static std::map<std::string, BitmapFont> fonts;
+      auto it = fonts.find(font_name);
+      if (it == fonts.end()) {
+        BitmapFont bf;
+        if (!font_dir.empty() && LoadFont(font_dir + "/" + font_name + ".fnt", bf)) it = fonts.emplace(font_name, bf).first;
+      }
+      if (it != fonts.end()) {
+        DrawLabel(canvas, it->second, words, x, y, scale, ParseRgb(colour), anchor_x, kern);
+      } else {
+        const char a = anchor_x < 0.25 ? 'l' : anchor_x > 0.75 ? 'r' : 'c';
+        canvas.Text(words, x, h - y + 8 * scale, 24 * scale, ParseRgb(colour), a, true);
+      }
     } else if (op == "text") {
       double x, y, size;
       std::string colour;

@@ -9,6 +9,7 @@
 //   img NAME X Y SCALE_X SCALE_Y ROTATION OPACITY ANCHOR_X ANCHOR_Y [screen]
 //   img9 NAME X Y W H CAP_X CAP_Y CAP_W CAP_H   (nine-slice to W x H, centred)
 //   text X Y SIZE RRGGBB ANCHOR(l|c|r) words...
+//   label FONT X Y SCALE RRGGBB ANCHOR_X KERNING words...   (a bitmap-font label)
 //   clip X Y W H       (later drawing only inside this rectangle, X Y its
 //                       bottom-left) ... unclip
 //   physics            (draws the rail polygons and pocket circles)
@@ -23,7 +24,9 @@ namespace art {
 
 using FrameLookup = std::function<const Image*(const std::string& name)>;
 
-bool RenderScene(const std::string& scene_path, const FrameLookup& frames, Image& out, std::string& error);
+// font_dir: where "label" finds its .fnt files (may be empty).
+bool RenderScene(const std::string& scene_path, const FrameLookup& frames, const std::string& font_dir, Image& out,
+                 std::string& error);
 
 // Rails as polygons and pockets as circles around the screen centre (cx, cy),
 // at scale 1, drawn as thin outlines; the pockets' capture distance dashed.

@@ -24,6 +24,10 @@ class Scene:
     def text(self, s, x, y, size, colour="ffffff", anchor="c"):
         self.lines.append("text %.1f %.1f %.1f %s %s %s" % (x, y, size, colour, anchor, s))
 
+    def label(self, font, x, y, words, scale=1.0, colour="ffffff", ax=0.5, kern=0):
+        """A bitmap-font label as the game's label operation places it (anchor (ax, 0.5))."""
+        self.lines.append("label %s %.1f %.1f %.3f %s %.2f %d %s" % (font, x, y, scale, colour, ax, kern, words))
+
     def clip(self, x, y, w, h):
         self.lines.append("clip %.1f %.1f %.1f %.1f" % (x, y, w, h))
 
@@ -86,15 +90,15 @@ def table_preview():
     s.img("Game_Img_Gun003.png", CX - 300, CY - 40, rot=90 - 20, ax=0.5, ay=1.0)
     # HUD
     s.t("Game_Img_Top_Frame.png", 0, -50)
-    s.text("LEVEL", CX - 310, H - 28 - 10, 20)
-    s.text("12", CX - 310, H - 58 - 14, 34, "ffffff")
-    s.text("MISSION:Clear all ball!", CX, H - 75 - 7, 16)
+    s.label("AGB35", CX - 310, H - 28, "LEVEL")
+    s.label("VTT260", CX - 310, H - 58, "12", scale=0.8)
+    s.label("LMT22", CX, H - 75, "MISSION:Clear all ball!")
     s.t("Game_Img_Top_CueFrame.png", -10, -30)
-    s.text("1", CX + 17, H - 34 - 16, 40, "e6c57e")
-    s.text("4", CX + 75, H - 34 - 16, 40, "e6c57e")
+    s.label("VTT272", CX + 17, H - 34, "1", colour="e6c57e")
+    s.label("VTT272", CX + 75, H - 34, "4", colour="e6c57e")
     s.t("Game_Img_Top_NextBallFrame.png", 275, -40)
     s.t("Game_Img_Top_NextBallFrame.png", 340, -50, sx=0.7, sy=0.7)
-    s.text("NEXT", CX + 340, H - 20 - 6, 14)
+    s.label("LMT22", CX + 340, H - 20, "NEXT")
     s.t("Game_Img_BigBall004.png", 273, -37)
     s.t("Game_Img_BigBall002.png", 338, -48, sx=0.7, sy=0.7)
     s.t("Game_Btn_Pause.png", -410, -40)
@@ -158,11 +162,11 @@ def title_bar(s):
         s.t("Level_Img_Life002.png", -340 + 35 * i, -36)
         if i < 3:
             s.t("Level_Img_Life001.png", -340 + 35 * i, -36)
-    s.text("04:59", CX - 150, H - 44, 15, "e9c885")
+    s.label("VTT272", CX - 150, H - 38, "04:59", scale=0.3, colour="e9c885", kern=-10)
     s.t("Level_Btn_Video.png", -40, -38)
     s.t("Level_Img_Life_Background.png", 185, -36)
     s.t("Level_Img_Money.png", 95, -36)
-    s.text("12850", CX + 120, H - 48, 30, "e9c885", "l")
+    s.label("VTT272", CX + 120, H - 38, "12850", scale=0.7, colour="e9c885", ax=0.0, kern=-10)
     s.t("Level_Btn_Upgrade.png", 420, -38)
 
 
@@ -203,7 +207,7 @@ def stage_preview():
         name = "Level_Btn_Lock.png" if mode == "Lock" else "Level_Btn_%s.png" % mode
         s.c(name, x, y)
         if mode != "Lock":
-            s.text(str(i + 1), CX + x, CY + y - 7, 20, "777777")
+            s.label("VTT272", CX + x, CY + y, str(i + 1), scale=0.3, colour="808080", kern=-10)
             if mode != "RewardType":
                 for k, dx in enumerate((-24, 0, 24)):
                     dy = -52 - (4 if k == 1 else 0)
@@ -211,11 +215,12 @@ def stage_preview():
                     if k < (3 if i % 2 else 2):
                         s.c("Level_Img_Star001.png", x + dx, y + dy)
     s.img("Level_Img_Chapter.png", 165, H - 118)
-    s.text("CHAPTER1", 165, H - 130, 30, "ffffff")
+    s.label("VTT260", 165, H - 122, "CHAPTER1", scale=0.75)
     s.img("Level_Btn_MoreGame.png", W - 62, H - 130)
     s.c("Level_Img_ChapterIndex_Pre.png", -110, -245)
     s.c("Level_Img_ChapterIndex_Next.png", 110, -245)
-    s.text("1/30", CX, CY - 258, 30, "fedc92")
+    s.label("VTT272", CX, CY - 245, "1/30", scale=0.7, colour="000000", kern=-10)
+    s.label("VTT272", CX - 2, CY - 243, "1/30", scale=0.7, colour="fedc92", kern=-10)
     s.img("Upgrade_Btn_Free_Background.png", W - 110, 52)
     s.img("Upgrade_Img_Free.png", W - 100, 54)
     s.img("Upgrade_Btn_Icon05.png", W - 110, 122)
@@ -238,10 +243,10 @@ def result_preview():
     rows = [("Level stars", "$200"), ("Accuracy rate", "88.9%($50)"), ("Combos shots", "$35"),
             ("Cue additional", "$10")]
     for i, (cap, val) in enumerate(rows):
-        s.text(cap, bx - 40, by - 15 - 25 * i - 6, 15, "ffffff", "l")
-        s.text(val, bx + 180, by - 15 - 25 * i - 6, 15, "ffffff", "l")
-    s.text("TOTAL:", bx - 40, by - 130 - 6, 15, "ffffff", "l")
-    s.text("$295", bx + 180, by - 130 - 6, 15, "ffffff", "l")
+        s.label("LMT22", bx - 40, by - 15 - 25 * i, cap, ax=0.0, kern=-2)
+        s.label("LMT22", bx + 180, by - 15 - 25 * i, val, ax=0.0, kern=-2)
+    s.label("LMT22", bx - 40, by - 130, "TOTAL:", ax=0.0, kern=-2)
+    s.label("LMT22", bx + 180, by - 130, "$295", ax=0.0, kern=-2)
     s.c("Result_Btn_Menu.png", -135, -85)
     s.c("Result_Btn_Replay.png", 0, -85)
     s.c("Result_Btn_NextLevels.png", 135, -85)
@@ -282,8 +287,8 @@ def daily_preview():
         y = by + 45 - 135 * row
         s.c("Shop_Img_Item_Background.png", x, y)
         s.c("Shop_Img_Item%03d.png" % pics[d], x, y + 8)
-        s.text("%d" % amounts[d], CX + x, CY + y - 44, 18, "ffffff")
-        s.text("%d Day" % (d + 1), CX + x, CY + y - 66, 15, "ffffff")
+        s.label("VTT236s", CX + x, CY + y - 34, "%d" % amounts[d], kern=-4)
+        s.label("AGB28", CX + x, CY + y - 64, "%d Day" % (d + 1))
         if d < 2:
             s.c("Daily_Img_Tick.png", x, y)
     s.c("Daily_Btn_Get.png", 0, -270)
@@ -303,11 +308,12 @@ def upgrade_preview():
         s.lines.append("img9 Share_Img_Background02.png %.1f %.1f 440 128 35 35 10 10" % (x, y))
         s.img("Shop_Img_Item_Background.png", x - 150, y)
         s.img("Upgrade_Btn_Icon%02d.png" % (1, 3, 2, 4, 5)[k], x - 150, y)
-        s.text(name, x - 85, y + 22, 18, "ffffff", "l")
-        s.text("+5", x + 5, y + 22, 18, "00ff00", "l")
-        s.text("Next: +10", x - 85, y - 4, 16, "ffffff", "l")
-        s.img("Level_Img_Money.png", x - 70, y - 32, sx=0.6, sy=0.6)
-        s.text("500", x - 55, y - 38, 16, "ffffff", "l")
+        s.label("AGB30", x - 90, y + 30, name, ax=0.0, kern=1)
+        s.label("AGB30", x + 20, y + 30, "+5", colour="00ff00", ax=0.0, kern=1)
+        s.label("AGB30", x - 90, y, "Next:", ax=0.0, kern=1)
+        s.label("AGB30", x - 10, y, "+10", colour="00ff00", ax=0.0, kern=1)
+        s.img("Level_Img_Money.png", x - 76, y - 32, sx=0.6, sy=0.6)
+        s.label("AGB30", x - 58, y - 32, "500", ax=0.0, kern=1)
         s.img("Upgrade_Btn_Max.png" if k == 4 else "Upgrade_Btn_Up.png", x + 140, y)
     s.img("Upgrade_Btn_Free_Background.png", W - 120, 56)
     s.img("Upgrade_Img_Free.png", W - 110, 58)
@@ -328,9 +334,9 @@ def cues_preview():
         s.lines.append("img9 Upgrade_Img_Line.png %.1f %.1f 880 5 0 0 240 5" % (CX, y - 40))
         s.img("Game_Img_Gun%03d.png" % (r * 4 + 1), CX - 180, y, rot=90)
         s.img("Level_Img_Money.png", CX + 130, y + 12, sx=0.6, sy=0.6)
-        s.text("2500", CX + 148, y + 4, 22, "e6c57e", "l")
-        s.text("Power:+5  Aim:+10", CX + 210, y + 12, 13, "ffffff", "l")
-        s.text("Time:+3  Reward:+20", CX + 210, y - 4, 13, "ffffff", "l")
+        s.label("VTT272", CX + 148, y + 12, "2500", scale=0.64, colour="e6c57e", ax=0.0, kern=-10)
+        s.label("AGB30", CX + 98, y - 14, "Power:+5 Aim:+10", scale=0.64, ax=0.0)
+        s.label("AGB30", CX + 98, y - 30, "Time:+3 Reward:+20", scale=0.64, ax=0.0)
         btn = ("Upgrade_Btn_Using.png", "Upgrade_Btn_Use.png", "Shop_Btn_Item_Buy.png", "Upgrade_Img_Lock.png")[r]
         s.img(btn, CX + 390, y)
         if r == 2:
@@ -359,10 +365,10 @@ def share_preview():
         s.lines.append("img9 Share_Img_Background02.png %.1f %.1f 440 128 35 35 10 10" % (x, y))
         s.img("Shop_Img_Item_Background.png", x - 150, y)
         s.img(cards[k], x - 150, y)
-        s.text(titles[k], x + 10, y + 30, 17, "ffffff")
+        s.label("AGB28", x + 10, y + 34, titles[k])
         if k < 4:
             s.img("Level_Img_Money.png", x - 50, y - 16, sx=0.6, sy=0.6)
-            s.text("500", x - 34, y - 26, 26, "e6c57e", "l")
+            s.label("VTT272", x - 34, y - 16, "500", scale=0.64, colour="e6c57e", ax=0.0, kern=-10)
         s.img("Share_Btn_Thanks.png" if k == 4 else "Share_Btn_Get.png", x + 140, y - 14)
         if k == 1:
             s.img("Daily_Img_Tick.png", x + 140, y - 14)
@@ -376,10 +382,11 @@ def video_preview():
     dim(s)
     s.c("Shop_Img_background.png", 0, 0, sx=0.7, sy=0.7)
     s.c("Share_Img_Video.png", 0, 80)
-    s.text("Your        is not enough", CX - 110, CY + 10, 20, "ffffff", "l")
-    s.c("Shop_Img_Item001.png", -46, 18, sx=0.7, sy=0.7)
-    s.text("Watch to earn        x2", CX - 110, CY - 30, 20, "ffffff", "l")
+    s.label("LMT22", CX - 120, CY + 20, "Your     is not enough", ax=0.0, kern=-2)
+    s.c("Shop_Img_Item001.png", -54, 20, sx=0.7, sy=0.7)
+    s.label("LMT22", CX - 120, CY - 22, "Watch to earn", ax=0.0, kern=-2)
     s.c("Shop_Img_Item001.png", 40, -22, sx=0.7, sy=0.7)
+    s.label("LMT22", CX + 70, CY - 22, "x2", ax=0.0, kern=-2)
     s.c("Shop_Btn_Yes.png", 0, -95)
     s.c("Shop_Btn_Close.png", 195, 135)
     return s
@@ -391,7 +398,7 @@ def promo_preview():
     dim(s)
     s.c("ad.jpg", 0, 70)
     s.c("Share_Img_Install.png", 0, -130)
-    s.text("1000", CX + 195, CY - 144, 34, "e9c885")
+    s.label("VTT272", CX + 195, CY - 130, "1000", scale=0.7, colour="e9c885", kern=-10)
     s.c("Share_Btn_Install.png", 0, -220)
     s.img("Level_Btn_Back.png", 50, H - 50)
     return s

@@ -139,10 +139,6 @@ def esc(s):
     return s.replace("&", "&amp;").replace("<", "&lt;").replace(">", "&gt;")
 
 
-def rgba(hexcol, alpha=None):
-    return hexcol if alpha is None else hexcol
-
-
 def mix(c1, c2, t):
     """Blend two #rrggbb colours; t=0 gives c1."""
     a = [int(c1[i:i + 2], 16) for i in (1, 3, 5)]

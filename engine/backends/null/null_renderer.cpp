@@ -7,13 +7,19 @@
 namespace eng {
 
 void NullRenderer::DoBeginFrame(Color4B clear) {
-  // Calls of earlier frames stay until ClearCalls, so a test may draw
-  // several frames and look at them all.
+  ClearCalls();
   ++m_frames;
   m_clear = clear;
 }
 
+bool NullRenderer::Keep() {
+  if (m_recording && m_calls.size() < kMaxCalls) return true;
+  ++m_dropped;
+  return false;
+}
+
 void NullRenderer::DoDrawQuad(const QuadDraw& quad, const QuadCorners& corners) {
+  if (!Keep()) return;
   Call call;
   call.kind = Kind::Quad;
   call.texture = quad.texture;
@@ -34,6 +40,7 @@ void NullRenderer::DoDrawQuad(const QuadDraw& quad, const QuadCorners& corners) 
 }
 
 void NullRenderer::DoDrawTriangles(const Texture* texture, const Vertex* vertices, size_t count, BlendFunc blend) {
+  if (!Keep()) return;
   Call call;
   call.kind = Kind::Triangles;
   call.texture = texture;

@@ -2,6 +2,11 @@
 // A renderer that draws nothing and writes down every draw that reaches it,
 // for tests: the texture and name, where the corners land, the colour,
 // the blend function and the clip in force.
+//
+// BeginFrame forgets the calls of the frame before. A host that draws
+// without beginning frames keeps adding to one list, so at most kMaxCalls
+// are kept (later ones are counted, not stored). With recording off it only
+// counts, for runs that must draw every frame but look at nothing.
 
 #include <string>
 #include <vector>
@@ -36,8 +41,14 @@ class NullRenderer : public Renderer {
   Size GetOutputSize() const override { return m_size; }
   void SetOutputSize(Size size) { m_size = size; }
 
+  static constexpr size_t kMaxCalls = 1 << 16;
+
   const std::vector<Call>& GetCalls() const { return m_calls; }
-  void ClearCalls() { m_calls.clear(); }
+  void ClearCalls() { m_calls.clear(); m_dropped = 0; }
+  // Calls not stored (over kMaxCalls, or while not recording) since the last clear.
+  size_t GetDroppedCount() const { return m_dropped; }
+  void SetRecording(bool on) { m_recording = on; }
+  bool IsRecording() const { return m_recording; }
   int GetFrameCount() const { return m_frames; }
   Color4B GetClearColor() const { return m_clear; }
 
@@ -50,7 +61,11 @@ class NullRenderer : public Renderer {
 
  private:
   Size m_size;
+  bool Keep();
+
   std::vector<Call> m_calls;
+  size_t m_dropped = 0;
+  bool m_recording = true;
   bool m_clipOn = false;
   Rect m_clip;
   int m_frames = 0;
