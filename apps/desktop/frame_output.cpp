@@ -1,5 +1,7 @@
 #include "frame_output.h"
 
+#include "sdl_frame_output.h"
+
 namespace launcher {
 namespace {
 
@@ -23,8 +25,17 @@ std::unique_ptr<FrameOutput> CreateNoFrameOutput() { return std::make_unique<NoF
 
 std::unique_ptr<FrameOutput> CreateFrameOutput(const LaunchOptions& options, std::string& note) {
   note.clear();
-  if (!options.headless) note = "no window yet: running headless";
-  return CreateNoFrameOutput();
+  if (!options.headless) {
+    std::string error;
+    if (!IsDisplayAvailable()) {
+      note = "no display: running headless";
+    } else if (auto window = CreateWindowFrameOutput(options, error)) {
+      return window;
+    } else {
+      note = error + ": running headless";
+    }
+  }
+  return CreateOffscreenFrameOutput(options);
 }
 
 }  // namespace launcher

@@ -1,7 +1,7 @@
 #pragma once
 // Where the launcher's frames go: a window, an offscreen picture, or
-// nowhere. The drawing backend provides the window and offscreen kinds;
-// until then every run uses the "none" output, which draws nothing.
+// nowhere. sdl_frame_output.h has the window and offscreen kinds; the
+// "none" output draws nothing.
 //
 // Per frame the launcher calls PumpEvents, BeginFrame, the director's
 // step and draw (into GetRenderer(), when there is one), then Present.

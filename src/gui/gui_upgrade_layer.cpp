@@ -92,8 +92,9 @@ void CGuiUpgradeLayer::Initialize() {
   // The panel hangs from under the title bar: two mirrored halves.
   const float panelTop = H - 115 * s;
   const float panelY = panelTop - 250 * s;
-  AddImg(m_pPageRoot, "Share_Img_Background.png", {W / 2 - 235 * s, panelY});
-  if (eng::Sprite* right = AddImg(m_pPageRoot, "Share_Img_Background.png", {W / 2 + 235 * s, panelY})) {
+  // The halves overlap by a pixel so that no seam shows at any scale.
+  AddImg(m_pPageRoot, "Share_Img_Background.png", {W / 2 - 235 * s + 0.5f, panelY});
+  if (eng::Sprite* right = AddImg(m_pPageRoot, "Share_Img_Background.png", {W / 2 + 235 * s - 0.5f, panelY})) {
     right->SetFlippedX(true);
   }
 

@@ -6,6 +6,7 @@
 #include "engine/draw/scale9_sprite.h"
 #include "engine/draw/sprite.h"
 #include "gui/menu_anim_item.h"
+#include "platform/http_img.h"
 
 eng::Sprite* OrraLayer::AddImg(eng::Node* parent, const char* frame, eng::Vec2 position,
                                float scaleX, float scaleY, uint8_t opacity) {
@@ -61,6 +62,17 @@ eng::ProgressTimer* OrraLayer::AddProgressTimer(eng::Node* parent, const char* f
   bar->SetBarChangeRate({1.f, 0.f});
   bar->SetPercentage(percent);
   return bar;
+}
+
+CHttpImg* OrraLayer::AddHttpImg(eng::Node* parent, const char* frame, const char* url,
+                               eng::Vec2 position, float scaleX, float scaleY, uint8_t) {
+  CHttpImg* image = CHttpImg::createWithUrl(frame, url);
+  if (!image) return nullptr;
+  image->SetPosition(position);
+  image->SetScaleX(scaleX * gViewRate);
+  image->SetScaleY(scaleY * gViewRate);
+  if (parent) parent->AddChild(image);
+  return image;
 }
 
 eng::LabelBMFont* OrraLayer::AddLabel(eng::Node* parent, const char* font, const std::string& text,

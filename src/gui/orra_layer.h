@@ -20,6 +20,7 @@ class ProgressTimer;
 class LabelBMFont;
 }  // namespace eng
 class CMenuAnimItem;
+class CHttpImg;
 
 // Press animation of a button.
 enum _eMenuAnimItemEffectType : int32_t {
@@ -45,6 +46,10 @@ class OrraLayer : public eng::Layer {
   // A bar that fills from the left over a sprite of the frame; percent 0..100.
   eng::ProgressTimer* AddProgressTimer(eng::Node* parent, const char* frame, eng::Vec2 position,
                                        float scaleX, float scaleY, float percent);
+  // A web picture showing `frame` until `url` has downloaded, scaled (x, y) ×
+  // gViewRate, added to `parent`. The opacity is not applied.
+  CHttpImg* AddHttpImg(eng::Node* parent, const char* frame, const char* url, eng::Vec2 position,
+                       float scaleX = 1.f, float scaleY = 1.f, uint8_t opacity = 255);
   // White, centred on the position, left-aligned lines, z-order 0.
   eng::LabelBMFont* AddLabel(eng::Node* parent, const char* font, const std::string& text,
                              eng::Vec2 position, float scale = 1.f);

@@ -1,3 +1,5 @@
+#include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <string>
 #include <utility>
@@ -50,7 +52,10 @@ void IPlatformBridge::SaveFBScore() {
 
 int32_t IPlatformBridge::GetBestScoreFromFBScoreString(const char* text) {
   if (!text || text[0] == '\0') return 0;
-  return static_cast<int32_t>(std::strtol(text, nullptr, 10));
+  // A score beyond 32 bits counts as the largest one rather than wrapping
+  // round to a small or negative value.
+  long long value = std::strtoll(text, nullptr, 10);
+  return static_cast<int32_t>(std::clamp<long long>(value, INT32_MIN, INT32_MAX));
 }
 
 void IPlatformBridge::OnFacebookFetchSuccess() {

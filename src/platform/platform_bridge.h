@@ -160,7 +160,8 @@ class IPlatformBridge : public eng::Ref {
   // Seconds since the device started; first runs SycnMachineTime.
   virtual uint32_t GetMachineTime();
   virtual void SycnMachineTime() = 0;
-  // Called once at launch; sends no time request.
+  // Called once at launch; sends the time request when its address is set
+  // (time_source.h), otherwise nothing.
   virtual void StartupGetNetwrokTime();
   virtual uint32_t PlatformGetMachineRealTime();
   virtual uint32_t PlatformGetNetworkTime();

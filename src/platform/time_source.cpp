@@ -3,8 +3,35 @@
 #include <cstring>
 #include <ctime>
 #include <string>
+#include <utility>
 
+#include "engine/net/http_client.h"
 #include "platform/platform_bridge.h"
+#include "platform/time_source.h"
+
+#ifndef POCKET_TIME_URL
+#define POCKET_TIME_URL ""
+#endif
+
+namespace {
+
+std::string& NetworkTimeUrl() {
+  static std::string url = POCKET_TIME_URL;
+  return url;
+}
+
+// The start-up time request of the process. Its answer goes to gMain, so a
+// response that arrives after the bridge is gone reaches nobody.
+eng::HttpRequestHandle& TimeRequest() {
+  static eng::HttpRequestHandle request;
+  return request;
+}
+
+}  // namespace
+
+void SetNetworkTimeUrl(const std::string& url) { NetworkTimeUrl() = url; }
+
+const std::string& GetNetworkTimeUrl() { return NetworkTimeUrl(); }
 
 uint32_t HostMillisecondTextToSeconds(const std::string& text) {
   long long ms = std::strtoll(text.c_str(), nullptr, 10);
@@ -85,7 +112,22 @@ uint32_t IPlatformBridge::GetNetworkTime() {
   return m_nNetworkTimeBase + (PlatformGetMachineRealTime() - m_nMachineTimeAtBase);
 }
 
-void IPlatformBridge::StartupGetNetwrokTime() {}
+void IPlatformBridge::StartupGetNetwrokTime() {
+  const std::string& url = GetNetworkTimeUrl();
+  if (url.empty()) return;
+  eng::HttpRequest request;
+  request.url = url;
+  request.tag = "time";
+  request.timeoutSeconds = 10.f;
+  request.maxBodyBytes = 1u << 20;
+  // Answered on the engine's thread, at a later frame.
+  TimeRequest() = eng::HttpClient::Instance().Get(std::move(request), [](const eng::HttpResponse& response) {
+    // Any HTTP answer carries the server's date, an error page too.
+    if (gMain && response.statusCode != 0) {
+      gMain->onHttpRequestRptTime(response.headers.data(), response.headers.size());
+    }
+  });
+}
 
 void IPlatformBridge::onHttpRequestRptTime(const char* headers, size_t length) {
   uint32_t seconds = 0;

@@ -79,12 +79,12 @@ TEST_F(Prediction, DeskItemOnTheWayIsIgnored) {
 }
 
 TEST_F(Prediction, BallInAPocketMouthBeatsThePocketCircle) {
-  // The ray enters the top middle pocket's circle 9 px before it meets the
-  // ball resting in the pocket's mouth (22.5 px from the pocket's centre,
-  // so not captured).
-  const eng::Vec2 ball{468.75f, 492.13f};
-  Arrange({{PHYSICS_WHITE_BALL, {740.f, 300.f}}, {PHYSICS_BALL_1, ball}});
-  AimAt({474.53f, 500.29f});
+  // The centre ray crosses the bottom middle pocket's circle before it meets
+  // the ball resting in the pocket's mouth (22.5 px from the pocket's
+  // centre, so not captured); the moving body is chosen all the same.
+  const eng::Vec2 ball{490.86f, 85.22f};
+  Arrange({{PHYSICS_WHITE_BALL, {100.f, 350.f}}, {PHYSICS_BALL_1, ball}});
+  AimAt({486.38f, 78.60f});
   const GuideShapes g = Guide();
   ASSERT_TRUE(g.drawn);
   EXPECT_EQ(g.lines.size(), 2u) << "the ball is predicted, with its own line";
@@ -171,9 +171,16 @@ TEST_F(Prediction, NothingIsDrawnWithoutAnAimOrWhileTheCueIsHidden) {
   EXPECT_FALSE(Guide().drawn);
   EXPECT_EQ(world->m_fCutAngle, 12.f) << "outputs keep their values";
   AimAt({500.f, 300.f});
+  EXPECT_TRUE(Guide().drawn);
+  // Drawn without a frame step: the step would show the resting cue again.
   world->m_pCue->SetVisible(false);
-  EXPECT_FALSE(Guide().drawn);
+  eng::Director::Instance().DrawScene(*renderer);
+  EXPECT_FALSE(ReadGuide(world->m_pGuide).drawn);
   EXPECT_TRUE(world->m_pGuideOutline->IsEmpty());
+  world->m_pCue->SetVisible(true);
+  world->m_bAimStarted = false;
+  eng::Director::Instance().DrawScene(*renderer);
+  EXPECT_FALSE(ReadGuide(world->m_pGuide).drawn) << "no aim yet this turn";
 }
 
 // The same geometry on a 1.5 times larger screen: every length scales.

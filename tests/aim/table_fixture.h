@@ -29,6 +29,7 @@
 #include "core/package_scramble.h"
 #include "engine/backends/null/null_renderer.h"
 #include "engine/base/log.h"
+#include "engine/core/director.h"
 #include "engine/draw/draw_node.h"
 #include "engine/draw/sprite.h"
 #include "engine/files/file_utils.h"

@@ -150,7 +150,7 @@ TEST_F(LauncherRunTest, ScriptDrivesTheRunAndDumpsTheScene) {
   std::stringstream text;
   text << dump.rdbuf();
   EXPECT_NE(text.str().find("1 Node \"\" name=probe"), std::string::npos) << text.str();
-  EXPECT_NE(err.str().find("screenshots need the offscreen renderer"), std::string::npos);
+  EXPECT_TRUE(fs::exists(dir + "/s.png")) << err.str();
   EXPECT_EQ(eng::Ref::LiveCount(), live);
 }
 

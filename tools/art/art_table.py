@@ -1,8 +1,6 @@
 """The table screen: the table and its cushions, the ball tray, the HUD, the
 power bar, the fine-turn wheel, the cues, the floating messages and hints."""
 
-import math
-
 from parts import BUTTON_STYLES, GOLD, INK, ball, draw_icon, inset, label, round_button, sparkle, title
 from registry import family, frame
 from svgkit import circle, darken, fmt, line, mix, path, poly, pts_path, rrect, rrect_path, text, text_width
