@@ -21,6 +21,8 @@ constexpr const char* kDayPicture[CGuiDayRewardLayer::kDays] = {
 // Layout in design units from the view centre.
 constexpr float kBoardY = -10.f;
 constexpr float kBoardHalfWidth = 330.f;
+// The halves overlap a little so that no seam shows between them at any scale.
+constexpr float kBoardOverlap = 0.5f;
 constexpr float kBoardHalfHeight = 220.f;
 constexpr float kCellSpacing = 146.f;
 constexpr float kRowSpacing = 135.f;
@@ -55,8 +57,8 @@ void CGuiDayRewardLayer::Initialize() {
   m_pDim = GuiAddDim(this);
 
   // The board: a picture and its mirror image, hung by two ropes.
-  AddImg(this, "Daily_Img_Background.png", at(-kBoardHalfWidth / 2, kBoardY));
-  if (eng::Sprite* right = AddImg(this, "Daily_Img_Background.png", at(kBoardHalfWidth / 2, kBoardY))) {
+  AddImg(this, "Daily_Img_Background.png", at(-kBoardHalfWidth / 2 + kBoardOverlap, kBoardY));
+  if (eng::Sprite* right = AddImg(this, "Daily_Img_Background.png", at(kBoardHalfWidth / 2 - kBoardOverlap, kBoardY))) {
     right->SetFlippedX(true);
   }
   const float ropeBottom = kBoardY + kBoardHalfHeight - 30.f;

@@ -52,7 +52,7 @@ void CGuiNativeAdLayer::Initialize() {
   FitPicture();
 
   AddImg(this, "Share_Img_Install.png", at(0, kBannerY));
-  if (eng::LabelBMFont* reward = AddLabel(this, "Rez/fonts/VTT272.fnt", "1000", at(180, kBannerY - 2), 0.7f)) {
+  if (eng::LabelBMFont* reward = AddLabel(this, "Rez/fonts/VTT272.fnt", "1000", at(166, kBannerY - 2), 0.7f)) {
     reward->SetColor(kRewardColour);
     reward->SetAdditionalKerning(-10.f);
   }

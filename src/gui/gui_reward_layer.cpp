@@ -32,6 +32,8 @@ constexpr eng::Color3B kAmountColour{230, 197, 126};
 // Layout in design units from the view centre.
 constexpr float kBoardY = -40.f;
 constexpr float kBoardHalfWidth = 470.f;
+// The halves overlap a little so that no seam shows between them at any scale.
+constexpr float kBoardOverlap = 0.5f;
 constexpr float kBoardHalfHeight = 250.f;
 constexpr float kCardSpacingX = 440.f;
 constexpr float kCardSpacingY = 130.f;
@@ -58,8 +60,8 @@ void CGuiRewardLayer::Initialize() {
   GuiAddRoomBackground(this);
   GuiAddDim(this);
 
-  AddImg(this, "Share_Img_Background.png", at(-kBoardHalfWidth / 2, kBoardY));
-  if (eng::Sprite* right = AddImg(this, "Share_Img_Background.png", at(kBoardHalfWidth / 2, kBoardY))) {
+  AddImg(this, "Share_Img_Background.png", at(-kBoardHalfWidth / 2 + kBoardOverlap, kBoardY));
+  if (eng::Sprite* right = AddImg(this, "Share_Img_Background.png", at(kBoardHalfWidth / 2 - kBoardOverlap, kBoardY))) {
     right->SetFlippedX(true);
   }
   const float ropeBottom = kBoardY + kBoardHalfHeight - 30.f;

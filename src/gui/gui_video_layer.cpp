@@ -18,27 +18,9 @@ constexpr float kTextKerning = -2.f;
 constexpr float kPictureScale = 0.7f;
 constexpr float kGap = 6.f;  // design units between the words and a picture
 
-// The label's width in the layer.
-float WidthOf(const eng::LabelBMFont* label) {
-  return label ? label->GetContentSize().width * label->GetScaleX() : 0.f;
-}
-
-// Middle of the blanks between the first `before` and the first `after`
-// that follows it, in the layer; the label's centre when the font lacks them.
-float GapMiddle(const eng::LabelBMFont* label, uint32_t before, uint32_t after) {
-  const eng::Rect* left = nullptr;
-  const eng::Rect* right = nullptr;
-  for (const eng::LabelBMFont::Glyph& glyph : label->GetGlyphs()) {
-    if (!left && glyph.code == before) {
-      left = &glyph.local;
-    } else if (left && glyph.code == after) {
-      right = &glyph.local;
-      break;
-    }
-  }
-  if (!left || !right) return label->GetPosition().x;
-  const float middle = (left->MaxX() + right->MinX()) / 2;
-  return label->ConvertToWorldSpace({middle, 0}).x;
+// A node's width in the layer.
+float WidthOf(const eng::Node* node) {
+  return node ? node->GetContentSize().width * node->GetScaleX() : 0.f;
 }
 
 }  // namespace
@@ -62,9 +44,11 @@ void CGuiVideoLayer::Initialize() {
   AddImg(this, "Shop_Img_background.png", c, 0.7f, 0.7f);
   AddImg(this, "Share_Img_Video.png", at(0, 80));
 
-  // "Your (life) is not enough" over "Watch to earn (life) x2", the two
-  // lines starting at one left edge, the pair centred on the panel.
-  auto line = [&](const char* text, float dy) {
+  // "Your (life) is not enough" over "Watch to earn (life) x2": each line
+  // words, picture, words; both start at one left edge and the pair is
+  // centred on the panel. The font's blanks are narrower than the picture,
+  // so the words on either side are labels of their own.
+  auto words = [&](const char* text, float dy) {
     eng::LabelBMFont* label = AddLabel(this, kTextFont, text, at(0, dy));
     if (label) {
       label->SetAdditionalKerning(kTextKerning);
@@ -72,20 +56,30 @@ void CGuiVideoLayer::Initialize() {
     }
     return label;
   };
-  eng::LabelBMFont* notEnough = line("Your     is not enough", 10);
-  eng::LabelBMFont* watch = line("Watch to earn", -30);
-  eng::LabelBMFont* times = line("x2", -30);
-  eng::Sprite* firstLife = AddImg(this, "Shop_Img_Item001.png", at(0, 12), kPictureScale, kPictureScale);
-  eng::Sprite* secondLife = AddImg(this, "Shop_Img_Item001.png", at(0, -28), kPictureScale, kPictureScale);
+  struct Line {
+    eng::LabelBMFont* before;
+    eng::Sprite* life;
+    eng::LabelBMFont* after;
+  };
+  Line lines[2] = {
+      {words("Your", 10), nullptr, words("is not enough", 10)},
+      {words("Watch to earn", -30), nullptr, words("x2", -30)},
+  };
+  lines[0].life = AddImg(this, "Shop_Img_Item001.png", at(0, 12), kPictureScale, kPictureScale);
+  lines[1].life = AddImg(this, "Shop_Img_Item001.png", at(0, -28), kPictureScale, kPictureScale);
 
-  const float lifeWidth = secondLife ? secondLife->GetContentSize().width * secondLife->GetScaleX() : 0.f;
-  const float secondLine = WidthOf(watch) + kGap * s + lifeWidth + kGap * s + WidthOf(times);
-  const float left = c.x - std::max(WidthOf(notEnough), secondLine) / 2;
-  if (notEnough) notEnough->SetPositionX(left);
-  if (watch) watch->SetPositionX(left);
-  if (secondLife) secondLife->SetPositionX(left + WidthOf(watch) + kGap * s + lifeWidth / 2);
-  if (times) times->SetPositionX(left + WidthOf(watch) + kGap * s + lifeWidth + kGap * s);
-  if (firstLife && notEnough) firstLife->SetPositionX(GapMiddle(notEnough, 'r', 'i'));
+  auto widthOf = [&](const Line& l) {
+    return WidthOf(l.before) + kGap * s + WidthOf(l.life) + kGap * s + WidthOf(l.after);
+  };
+  const float left = c.x - std::max(widthOf(lines[0]), widthOf(lines[1])) / 2;
+  for (const Line& l : lines) {
+    float x = left;
+    if (l.before) l.before->SetPositionX(x);
+    x += WidthOf(l.before) + kGap * s;
+    if (l.life) l.life->SetPositionX(x + WidthOf(l.life) / 2);
+    x += WidthOf(l.life) + kGap * s;
+    if (l.after) l.after->SetPositionX(x);
+  }
 
   auto button = [this](const char* frame, void (CGuiVideoLayer::*handler)(eng::Ref*), eng::Vec2 position) {
     return AddMenuItem(frame, frame, nullptr, [this, handler](eng::Ref* sender) { (this->*handler)(sender); },

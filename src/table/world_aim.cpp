@@ -125,6 +125,9 @@ void SelectorStep(CGuiWorldLayer& layer, eng::Vec2 p) {
 // aim; a pull too weak to give more than 1 leaves everything as it was.
 void StrikeOnRelease(CGuiWorldLayer& layer) {
   if (!layer.IsCueVisible() || !layer.m_pWhiteBall) return;
+  // The slider may have moved since the last frame read it (a pull and a
+  // release in one frame): the shot takes the power it shows now.
+  layer.UpdatePowerBar();
   const CDataManager* data = CGuiWorldLayer::GetDataManager();
   const float maxPower = data ? data->GetConfig().maxPower : 0.f;
   const eng::Vec2 u = AimDirection(layer);

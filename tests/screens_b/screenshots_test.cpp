@@ -70,16 +70,19 @@ TEST(Screenshots, DialogsAtEverySize) {
       // Two days collected, one card taken, so ticks show.
       _stUserData user = _stUserData::NewPlayer();
       user.dayRewardIndex = 2;
-      user.dayRewardTime = 86400u * 100u;
+      // The daily reward comes up on its own shot only.
+      user.dayRewardTime = shot.dialog == SCREEN_DAY_REWARD ? 86400u * 100u : 1700000000u;
       user.shareRewardTaken[1] = 1;
       user.coins = 12850;
       screens::WriteProfile(game, user);
-      auto host = eng::OffscreenHost::Create(size, eng::OffscreenHost::Mode::Software);
-      ASSERT_NE(host, nullptr);
-      game.runner.SetRenderer(&host->GetRenderer());
       screens::LaunchAndLoad(game, nullptr);
       shot.open(game);
       game.runner.StepFrames(70);  // entrance and dim done
+      // Only the last frame is drawn: software drawing of every frame is slow.
+      auto host = eng::OffscreenHost::Create(size, eng::OffscreenHost::Mode::Software);
+      ASSERT_NE(host, nullptr);
+      game.runner.SetRenderer(&host->GetRenderer());
+      game.runner.StepFrames(1);
       eng::Node* dialog = game.Gui().GetScreen(shot.dialog);
       ASSERT_NE(dialog, nullptr);
       ASSERT_TRUE(dialog->IsVisible());

@@ -56,6 +56,9 @@ bool OffscreenHost::StartGles() {
       SDL_RendererInfo info;
       if (SDL_GetRenderDriverInfo(i, &info) == 0 && std::strcmp(info.name, "opengles2") == 0) index = i;
     }
+    // Asking for a renderer by index turns SDL's command batching off; all
+    // drawing goes through SDL, so batching is safe and much faster.
+    SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
     if (index >= 0) m_sdlRenderer = SDL_CreateRenderer(m_window, index, SDL_RENDERER_ACCELERATED);
   }
   if (!m_sdlRenderer) {
