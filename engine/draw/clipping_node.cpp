@@ -25,12 +25,16 @@ Rect ClippingNode::OpaqueRectInOriginal(const SpriteFrame& frame, float threshol
   }
   const Image& image = texture->GetImage();
   Rect stored = frame.GetStoredRect();
+  // Only pixels the texture has: a sheet may describe a frame past its edge.
+  Rect inside = stored.Intersection(Rect(0.f, 0.f, static_cast<float>(image.width), static_cast<float>(image.height)));
+  // Scan coordinates stay relative to the stored rectangle's origin.
   int x0 = static_cast<int>(stored.MinX()), y0 = static_cast<int>(stored.MinY());
-  int w = static_cast<int>(stored.size.width), h = static_cast<int>(stored.size.height);
+  int fromX = static_cast<int>(inside.MinX()) - x0, fromY = static_cast<int>(inside.MinY()) - y0;
+  int toX = static_cast<int>(inside.MaxX()) - x0, toY = static_cast<int>(inside.MaxY()) - y0;
   int limit = static_cast<int>(std::floor(threshold * 255.f));
-  int minX = w, minY = h, maxX = -1, maxY = -1;
-  for (int y = 0; y < h; ++y) {
-    for (int x = 0; x < w; ++x) {
+  int minX = toX, minY = toY, maxX = -1, maxY = -1;
+  for (int y = fromY; y < toY; ++y) {
+    for (int x = fromX; x < toX; ++x) {
       if (image.GetPixel(x0 + x, y0 + y).a > limit) {
         if (x < minX) minX = x;
         if (x > maxX) maxX = x;

@@ -36,7 +36,7 @@ void AppendBytes(void* context, void* data, int size) {
 }
 
 // Pictures larger than this are refused rather than allocated.
-constexpr int kMaxSide = 16384;
+constexpr int kMaxSide = 8192;
 
 }  // namespace
 

@@ -91,7 +91,15 @@ void CGuiWorldLayer::StartGame(uint32_t level) {
   const uint32_t limit = data->GetLevelModeLimitData(level);
   m_nCueLeft = limit;
   m_fTimeLeft = static_cast<float>(limit);
-  if (m_pMissionLabel) m_pMissionLabel->SetString(m_pLevelCfg->mission);
+  if (m_pMissionLabel) {
+    m_pMissionLabel->SetString(m_pLevelCfg->mission);
+    // A long mission shrinks to fit between the level number and the NEXT
+    // ball instead of running under them.
+    constexpr float kMissionRoom = 460.f;
+    const float width = m_pMissionLabel->GetContentSize().width;
+    const float fit = width > kMissionRoom ? kMissionRoom / width : 1.f;
+    m_pMissionLabel->SetScale(fit * gViewRate);
+  }
   m_nCueLeft = static_cast<uint32_t>(static_cast<float>(limit) + m_fCueAttr[CAT_CUE]);
   m_fTimeLeft = static_cast<float>(limit) + m_fCueAttr[CAT_TIME];
 

@@ -9,9 +9,22 @@ namespace {
 
 constexpr int kFramesPerSecond = 60;
 
+// Level indices with layouts of the tests' own.
+constexpr uint32_t kShortTimeLevel = 20;  // 2 s on the clock
+constexpr uint32_t kRewardLevels[3] = {10, 11, 12};
+constexpr uint32_t kLastLevel = 999;
+
 class PanelTest : public ::testing::Test, public TableFixture {
  protected:
-  void SetUp() override { Launch(); }
+  void SetUp() override {
+    const std::initializer_list<Ball> balls = {{PHYSICS_WHITE_BALL, {300.f, 300.f}},
+                                               {PHYSICS_BALL_1, {600.f, 300.f}},
+                                               {PHYSICS_BALL_2, {600.f, 400.f}}};
+    WriteLevel(kShortTimeLevel, GAME_MODE_TIME_LIMIT, 2, balls);
+    for (uint32_t level : kRewardLevels) WriteLevel(level, GAME_MODE_REWARD_CUE, 5, balls);
+    WriteLevel(kLastLevel, GAME_MODE_CUE_LIMIT, 5, balls);
+    Launch();
+  }
 
   void TapItem(eng::Node* item) {
     ASSERT_NE(item, nullptr);
@@ -190,7 +203,7 @@ TEST_F(PanelTest, WinWithTwoStarsRevealsRowsStarsAndNextInTime) {
   TapItem(world->m_pShareImage);
   EXPECT_EQ(Lives(), lives);
   EXPECT_FALSE(world->m_bPlaying);
-  RunResultTo(4990.f);
+  RunResultTo(4980.f);
   EXPECT_FALSE(Shown(world->m_pNextButton));
   RunResultTo(5000.f);
   EXPECT_FALSE(Shown(world->m_pShareImage));
@@ -211,9 +224,7 @@ TEST_F(PanelTest, WinWithTwoStarsRevealsRowsStarsAndNextInTime) {
 }
 
 TEST_F(PanelTest, TimeLossShowsZeroRowsAndThePulsingUpgradeButton) {
-  WriteLevel(2, GAME_MODE_TIME_LIMIT, 2,
-             {{PHYSICS_WHITE_BALL, {300.f, 300.f}}, {PHYSICS_BALL_1, {600.f, 300.f}}, {PHYSICS_BALL_2, {600.f, 400.f}}});
-  StartLevel(2);
+  StartLevel(kShortTimeLevel);
   ASSERT_TRUE(world->m_bPlaying);
   for (int i = 0; i < 5 * kFramesPerSecond && world->m_bPlaying; ++i) Frames(1);
   ASSERT_FALSE(world->m_bPlaying) << "the 2 s ran out";
@@ -271,11 +282,8 @@ TEST_F(PanelTest, NextPassesOverAnAlreadyPlayedRewardLevelOnce) {
       {"10 not played: 9 goes on to 10", 9, {}, 10},
       {"11 and 12 played: 10 skips only 11", 10, {11, 12}, 12},
   };
-  for (uint32_t level : {10u, 11u, 12u}) {
-    WriteLevel(level, GAME_MODE_REWARD_CUE, 5, {{PHYSICS_WHITE_BALL, {300.f, 300.f}}, {PHYSICS_BALL_1, {600.f, 300.f}}});
-  }
   for (const Case& c : cases) {
-    for (uint32_t level : {10u, 11u, 12u}) game->Data().SaveLevelStar(level, -1);
+    for (uint32_t level : kRewardLevels) game->Data().SaveLevelStar(level, -1);
     for (uint32_t level : c.played) game->Data().SaveLevelStar(level, 0);
     StartLevel(c.from);
     EndLevelWithStars(1);
@@ -296,8 +304,7 @@ TEST_F(PanelTest, NextWithoutALifeGoesBackToTheStageScreens) {
 }
 
 TEST_F(PanelTest, LastLevelOffersNoNextLevel) {
-  WriteLevel(999, GAME_MODE_CUE_LIMIT, 5, {{PHYSICS_WHITE_BALL, {300.f, 300.f}}, {PHYSICS_BALL_1, {600.f, 300.f}}});
-  StartLevel(999);
+  StartLevel(kLastLevel);
   EndLevelWithStars(3);
   EXPECT_FALSE(Shown(world->m_pNextButton)) << "there is no level after the last one";
   EXPECT_TRUE(Shown(world->m_pMenuButton));

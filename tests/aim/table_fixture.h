@@ -109,7 +109,8 @@ class TableFixture {
     // Without the built package there is no art: the missing files are expected.
     if (!RealPackageExists()) eng::SetLogSink([](eng::LogLevel, const std::string&) {});
     game = std::make_unique<GameHarness>(m_view);
-    BuildPackage();
+    if (m_package.empty()) BuildPackage();
+    eng::FileUtils::Instance().SetPackageRoot(m_package);
     renderer = std::make_unique<eng::NullRenderer>(m_view);
     game->runner.SetRenderer(renderer.get());
     game->LaunchAndLoad();
@@ -119,7 +120,8 @@ class TableFixture {
 
   static bool RealPackageExists() { return fs::exists(GameHarness::PackageDir() + "/Rez/cfg/config.csv"); }
 
-  // Writes the layout of level index `level` into the test package.
+  // Writes the layout of level index `level` into the test package. Before
+  // Launch: the screens read the layouts while they are built.
   void WriteLevel(uint32_t level, int mode, int limit, std::initializer_list<Ball> balls,
                   std::initializer_list<int> slots = {}) {
     std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Layout>\n";
@@ -140,6 +142,7 @@ class TableFixture {
     int p = 0;
     for (int slot : slots) tag("Slot" + std::to_string(p++) + "Type", std::to_string(slot));
     xml += "</Layout>\n";
+    if (m_package.empty()) BuildPackage();
     WritePackageFile("Rez/data/data" + std::to_string(level + 1) + ".xml", xml, true);
   }
 
@@ -222,7 +225,6 @@ class TableFixture {
         WritePackageFile("Rez/data/" + entry.path().filename().string(), ReadText(entry.path()), true);
       }
     }
-    eng::FileUtils::Instance().SetPackageRoot(m_package);
   }
 
   static std::string ReadText(const fs::path& path) {

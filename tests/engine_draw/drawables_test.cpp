@@ -30,7 +30,10 @@ class DrawablesTest : public draw_test::DrawTest {
     WritePng("sheet.png", sheet);
     WriteFile("sheet.plist", draw_test::SheetPlist({{"bar.png", "{{0,0},{100,20}}", "{0,0}", false, "{100,20}"},
                                                     {"box.png", "{{0,24},{30,30}}", "{0,0}", false, "{30,30}"},
-                                                    {"ring.png", "{{64,0},{40,40}}", "{0,0}", false, "{40,40}"}},
+                                                    {"ring.png", "{{64,0},{40,40}}", "{0,0}", false, "{40,40}"},
+                                                    // Runs far past the texture's edge, as a broken sheet may.
+                                                    {"huge.png", "{{100,40},{100000,100000}}", "{0,0}", false,
+                                                     "{100000,100000}"}},
                                                    "sheet.png"));
     ASSERT_TRUE(SpriteFrameCache::Instance().AddSpriteFramesWithFile("sheet.plist"));
   }
@@ -197,6 +200,17 @@ TEST_F(DrawablesTest, ClippingNodeClipsChildrenToTheStencilBounds) {
   std::vector<Call> calls = DrawScene(clip);
   ASSERT_EQ(calls.size(), 1u);
   EXPECT_FALSE(calls[0].clipped);
+}
+
+TEST_F(DrawablesTest, StencilPastTheTextureEdgeOnlyCountsPixelsThatExist) {
+  Sprite* stencil = Sprite::CreateWithSpriteFrameName("huge.png");
+  stencil->SetAnchorPoint(Vec2(0, 0));
+  ClippingNode* clip = ClippingNode::Create(stencil);
+  clip->SetAlphaThreshold(0.f);
+  // The sheet has opaque pixels from (100, 40) to its corner (128, 64): the
+  // top-left 28x24 of the frame.
+  Rect shape = clip->ComputeStencilRect(Affine::Identity());
+  EXPECT_EQ(shape, Rect(0, 100000 - 24, 28, 24));
 }
 
 TEST_F(DrawablesTest, NestedClippingNodesIntersect) {
