@@ -90,6 +90,7 @@ TEST_F(JniHostLinkTest, NonAsciiTextCrossesBothWays) {
   // made the string.
   jvm::CopyString("com.engine.EngineActive", "NON_ASCII", "language");
   EXPECT_EQ(bridge->GetDeviceLanguage(), text);
+  jvm::TakeLog();
 
   // Broken text either way becomes U+FFFD instead of reaching the VM or the
   // game as is.

@@ -118,6 +118,15 @@ jvalue Call(char kind, const char* cls, const char* method, const char* signatur
   return result;
 }
 
+// The VM exists before any test's fixture is made, so bridges made by
+// fixtures start with the JNI link as the application does.
+class VmEnvironment : public ::testing::Environment {
+ public:
+  void SetUp() override { Env(); }
+};
+const ::testing::Environment* const g_environment =
+    ::testing::AddGlobalTestEnvironment(new VmEnvironment());
+
 }  // namespace
 
 JNIEnv* Env() {
