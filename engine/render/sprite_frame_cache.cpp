@@ -16,6 +16,22 @@ std::string FolderOf(const std::string& path) {
   return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
+// The sheet's picture: from its metadata, else the picture of the same name
+// beside the plist.
+std::string SheetTextureName(const PlistValue& root, const std::string& sheetKey) {
+  const PlistValue* metadata = root.Find("metadata");
+  std::string name = metadata ? metadata->StringAt("realTextureFileName") : std::string();
+  if (name.empty() && metadata) name = metadata->StringAt("textureFileName");
+  if (name.empty()) {
+    std::string base = sheetKey;
+    size_t dot = base.find_last_of('.');
+    if (dot != std::string::npos) base.resize(dot);
+    size_t slash = base.find_last_of('/');
+    name = (slash == std::string::npos ? base : base.substr(slash + 1)) + ".png";
+  }
+  return name;
+}
+
 std::string JoinPath(const std::string& folder, const std::string& name) {
   if (name.empty() || name[0] == '/') return name;
   return folder + name;
@@ -83,6 +99,13 @@ bool SpriteFrameCache::AddSpriteFramesWithFile(const std::string& plistPath, Tex
   return AddSpriteFramesWithText(text, FolderOf(plistPath), texture, plistPath);
 }
 
+void SpriteFrameCache::PrefetchSpriteFramesWithFile(const std::string& plistPath) {
+  if (IsSpriteFramesWithFileLoaded(plistPath)) return;
+  PlistValue root;
+  if (!ParsePlist(FileUtils::Instance().GetString(plistPath), root, nullptr)) return;
+  TextureCache::Instance().PrefetchImage(JoinPath(FolderOf(plistPath), SheetTextureName(root, plistPath)));
+}
+
 bool SpriteFrameCache::AddSpriteFramesWithText(const std::string& plistText, const std::string& folder,
                                                Texture* texture, const std::string& sheetKey) {
   PlistValue root;
@@ -99,16 +122,7 @@ bool SpriteFrameCache::AddSpriteFramesWithText(const std::string& plistText, con
   const PlistValue* metadata = root.Find("metadata");
   int format = metadata ? static_cast<int>(metadata->NumberAt("format", 2)) : 2;
   if (!texture) {
-    std::string name = metadata ? metadata->StringAt("realTextureFileName") : std::string();
-    if (name.empty() && metadata) name = metadata->StringAt("textureFileName");
-    if (name.empty()) {
-      // No metadata: the picture of the same name beside the plist.
-      std::string base = sheetKey;
-      size_t dot = base.find_last_of('.');
-      if (dot != std::string::npos) base.resize(dot);
-      size_t slash = base.find_last_of('/');
-      name = (slash == std::string::npos ? base : base.substr(slash + 1)) + ".png";
-    }
+    std::string name = SheetTextureName(root, sheetKey);
     texture = TextureCache::Instance().AddImage(JoinPath(folder, name));
     if (!texture) {
       ENG_LOG_WARN("render: sprite sheet %s: no texture %s", sheetKey.c_str(), name.c_str());

@@ -38,6 +38,9 @@ class SpriteFrameCache {
   // Parses sheet text already in memory; `folder` resolves the texture name.
   bool AddSpriteFramesWithText(const std::string& plistText, const std::string& folder, Texture* texture,
                                const std::string& sheetKey);
+  // Starts decoding the sheet's picture on a worker thread, so that the
+  // AddSpriteFramesWithFile that follows waits only for what is left.
+  void PrefetchSpriteFramesWithFile(const std::string& plistPath);
   bool IsSpriteFramesWithFileLoaded(const std::string& plistPath) const;
 
   // The frame is retained; a frame of the same name is replaced.

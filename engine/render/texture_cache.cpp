@@ -19,15 +19,26 @@ Texture* TextureCache::AddImage(const std::string& path) {
   if (path.empty()) return nullptr;
   auto found = m_textures.find(path);
   if (found != m_textures.end()) return found->second;
-  Bytes bytes = FileUtils::Instance().GetData(path);
-  if (bytes.empty()) {
-    ENG_LOG_WARN("render: no picture at %s", path.c_str());
-    return nullptr;
-  }
   Image image;
-  if (!DecodeImage(bytes.data(), bytes.size(), image)) {
-    ENG_LOG_WARN("render: cannot decode %s", path.c_str());
-    return nullptr;
+  auto pending = m_pending.find(path);
+  if (pending != m_pending.end()) {
+    std::pair<bool, Image> decoded = pending->second.get();
+    m_pending.erase(pending);
+    if (!decoded.first) {
+      ENG_LOG_WARN("render: cannot decode %s", path.c_str());
+      return nullptr;
+    }
+    image = std::move(decoded.second);
+  } else {
+    Bytes bytes = FileUtils::Instance().GetData(path);
+    if (bytes.empty()) {
+      ENG_LOG_WARN("render: no picture at %s", path.c_str());
+      return nullptr;
+    }
+    if (!DecodeImage(bytes.data(), bytes.size(), image)) {
+      ENG_LOG_WARN("render: cannot decode %s", path.c_str());
+      return nullptr;
+    }
   }
   Texture* texture = Texture::Create(std::move(image));
   if (!texture) return nullptr;
@@ -35,6 +46,18 @@ Texture* TextureCache::AddImage(const std::string& path) {
   texture->Retain();  // the cache's reference, released by RemoveTextureForKey and the purges
   m_textures.emplace(path, texture);
   return texture;
+}
+
+void TextureCache::PrefetchImage(const std::string& path) {
+  if (path.empty() || m_textures.count(path) || m_pending.count(path)) return;
+  // The file layer is the engine thread's; only the decode moves.
+  Bytes bytes = FileUtils::Instance().GetData(path);
+  if (bytes.empty()) return;
+  m_pending.emplace(path, std::async(std::launch::async, [bytes = std::move(bytes)]() {
+                      std::pair<bool, Image> decoded;
+                      decoded.first = DecodeImage(bytes.data(), bytes.size(), decoded.second);
+                      return decoded;
+                    }));
 }
 
 void TextureCache::AddTexture(const std::string& key, Texture* texture) {

@@ -51,7 +51,14 @@ void CGameKernel::Process(float dt) {
   RunHostCallbacks();
   if (!m_pDataManager) return;
   if (!m_pDataManager->IsLoaded()) {
+    const bool first = !m_pDataManager->IsInitialized();
     m_pDataManager->Process();
+    if (first) {
+      // The sheets still load one per frame; their pictures decode meanwhile.
+      for (const std::string& sheet : m_pDataManager->GetSpriteSheets()) {
+        eng::SpriteFrameCache::Instance().PrefetchSpriteFramesWithFile("Rez/ui/" + sheet);
+      }
+    }
     if (m_pDataManager->IsLoaded()) OnLoadingComplete();
   }
   m_pDataManager->Update(dt);

@@ -54,6 +54,8 @@ class CDataManager {
   // 50 before the first step, then the share of sheets loaded, 0..100.
   float GetLoadingPercent() const;
   bool IsInitialized() const { return m_bInitialized; }
+  // The sheets the later steps load, "Tex002.plist" and on; filled by the first step.
+  const std::vector<std::string>& GetSpriteSheets() const { return m_vSpriteSheets; }
   bool IsLoaded() const { return m_bLoaded; }
 
   // ---- Configuration tables (data_tables.cpp) ----

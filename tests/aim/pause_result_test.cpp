@@ -248,7 +248,9 @@ TEST_F(PanelTest, TimeLossShowsZeroRowsAndThePulsingUpgradeButton) {
   EXPECT_EQ(Lives(), lives);
   EXPECT_FALSE(Shown(world->m_pResultLayer));
   eng::Node* upgrade = game->Gui().GetScreen(SCREEN_UPGRADE);
-  if (upgrade) EXPECT_TRUE(upgrade->IsVisible());
+  if (upgrade) {
+    EXPECT_TRUE(upgrade->IsVisible());
+  }
 }
 
 TEST_F(PanelTest, ReplayRestartsWithALifeAndLeavesWithoutOne) {

@@ -222,6 +222,7 @@ class TableFixture {
         WritePackageFile(std::string("Rez/cfg/") + table, ReadText(content / "cfg" / table), true);
       }
       for (const fs::directory_entry& entry : fs::directory_iterator(content / "levels")) {
+        if (!entry.is_regular_file() || entry.path().extension() != ".xml") continue;
         WritePackageFile("Rez/data/" + entry.path().filename().string(), ReadText(entry.path()), true);
       }
     }

@@ -4,6 +4,7 @@
 
 #include <functional>
 
+#include "engine/draw/sprite.h"
 #include "gui/gui_day_reward_layer.h"
 #include "gui/gui_native_ad_layer.h"
 #include "gui/gui_video_layer.h"
@@ -35,9 +36,7 @@ TEST(Dialogs, DropInFromAboveThenTheDimFadesInAndAPageSwitchClosesThem) {
       game.LaunchAndLoad();
       CGuiManager& gui = game.Gui();
       gui.ShowStageLayer();
-      if (c.screen == SCREEN_DAY_REWARD) {
-        gui.GetScreen(SCREEN_DAY_REWARD)->SetVisible(false);
-      }
+      gui.GetScreen(SCREEN_DAY_REWARD)->SetVisible(false);  // a new day: it came up at once
       game.runner.StepFrames(1);
       game.host.ClearCalls();
       EXPECT_FALSE(gui.IsDlgLayerShow());

@@ -3,6 +3,7 @@
 // pays lives and which coins.
 
 #include "core/audio_manager.h"
+#include "engine/draw/sprite.h"
 #include "gui/gui_reward_layer.h"
 #include "gui/gui_video_layer.h"
 #include "gui/menu_anim_item.h"

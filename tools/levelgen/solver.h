@@ -1,0 +1,62 @@
+#pragma once
+// The solver: plays a level on a TableSession and searches for a winning
+// sequence of shots within the level's limit.
+//
+// Every candidate shot is tried for real: the process forks, the child makes
+// the strike through the release path and runs the table to rest, and
+// reports how the shot went. The table itself is never rewound, so the
+// search plays exactly what a replay from the level start plays. Candidates
+// aim the white ball at the ghost position that sends a target ball into
+// each open pocket, at several powers, with follow and draw, plus one-rail
+// bank shots; a depth-first search follows the best few of them.
+
+#include <cstdint>
+#include <vector>
+
+#include "table_session.h"
+
+namespace levelgen {
+
+struct SolverOptions {
+  uint32_t maxShots = 0;       // strikes allowed for the win, 0 = any
+  uint32_t maxFrames = 0;      // level frames allowed for the win, 0 = any
+  uint32_t simBudget = 3000;   // simulated shots before the search gives up
+  int branching = 2;           // followed candidates per table state
+  uint32_t shotFrameCap = 1800;  // frames a shot may run before it counts as stuck
+};
+
+struct SolvedShot {
+  Shot shot;
+  uint32_t pockets = 0;
+  float tolerance = 0.f;  // aim error in degrees both ways that still pots
+};
+
+struct SolveResult {
+  bool won = false;
+  std::vector<SolvedShot> shots;
+  uint32_t framesToWin = 0;    // level frames at the win
+  uint32_t simulated = 0;      // shots simulated in all
+  uint32_t sampled = 0;        // candidates sampled (tolerance probes excluded)
+  uint32_t succeeded = 0;      // of those, shots that potted without a foul
+  uint32_t starsAtWin = 0;
+  bool budgetSpent = false;
+  float MinTolerance() const;
+  float SuccessShare() const { return sampled ? static_cast<float>(succeeded) / static_cast<float>(sampled) : 0.f; }
+};
+
+// Starts level index `level` on the session (its layout file must be in
+// place) and searches. The session is left at the level's start.
+SolveResult SolveLevel(TableSession& session, int level, const SolverOptions& options);
+
+// Replays shots from the level's start; true when the level is won by the
+// end of the last shot. `trace`, when given, receives every ball position
+// of every frame (kind, x, y in screen pixels), frame by frame.
+struct TracePoint {
+  uint32_t frame;
+  int kind;
+  float x, y;
+};
+bool ReplayShots(TableSession& session, int level, const std::vector<Shot>& shots, uint32_t* framesToWin = nullptr,
+                 std::vector<TracePoint>* trace = nullptr, uint32_t* stars = nullptr);
+
+}  // namespace levelgen
