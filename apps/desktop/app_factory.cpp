@@ -8,6 +8,7 @@
 #include "engine/net/http_client.h"
 #include "gui/gui_manager.h"
 #include "platform/desktop_host.h"
+#include "platform/time_source.h"
 
 namespace launcher {
 namespace {
@@ -19,6 +20,7 @@ class DesktopGameApplication : public GameApplication {
     if (options.fakeClock >= 0) m_host.UseFakeClock(options.fakeClock);
     SetHostLink(&m_host);
     CGuiManager::SetStartLevelAfterLoading(static_cast<int>(options.level));
+    if (!options.timeUrl.empty()) SetNetworkTimeUrl(options.timeUrl);
   }
 
   ~DesktopGameApplication() override {

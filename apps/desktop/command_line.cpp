@@ -88,6 +88,8 @@ bool ParseCommandLine(int argc, const char* const* argv, LaunchOptions& options,
         error = "--level wants a level index from 0 to 999, not '" + v + "'";
         return false;
       }
+    } else if (arg == "--time-url") {
+      if (!value(options.timeUrl)) return false;
     } else if (arg == "--fake-clock") {
       if (!value(v)) return false;
       int64_t seconds = 0;
@@ -122,6 +124,8 @@ Plays Pocket Order. Frames are numbered from 1; each lasts 1/60 s.
   --dump PATH          ... or a text dump of the scene ("-": standard output)
   --at FRAME           ... after frame FRAME (default: after the last frame)
   --level N            play level index N (0 is level 1) as soon as loading ends
+  --time-url URL       ask URL at start-up for the network time (its "Date:"
+                       header); default: the build's setting, usually none
   --fake-clock SECONDS both clocks start at SECONDS and advance exactly 1/60 s
                        per frame, for runs that give the same result every time
 

@@ -25,6 +25,7 @@ struct LaunchOptions {
   std::string scriptPath;
   std::vector<Capture> captures;
   int64_t level = -1;       // level index to play once loading ends; -1: none
+  std::string timeUrl;      // HTTP address whose "Date:" header gives network time; empty: the build's
   double fakeClock = -1.0;  // seconds both host clocks start at; < 0: real clocks
   bool help = false;
 };

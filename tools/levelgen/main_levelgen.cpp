@@ -39,6 +39,20 @@ int Solve(int argc, char** argv) {
     std::printf("begin %d can %d target %d balls %zu\n", begun, session.CanStrike(), st.target, st.balls.size());
     for (const auto& b : st.balls) std::printf("  %d %.1f %.1f\n", b.kind, b.x, b.y);
   }
+  if (const char* sweep = std::getenv("LEVELGEN_SWEEP")) {
+    float from = 0, to = 0, step = 0.1f, power = 0.4f;
+    std::sscanf(sweep, "%f:%f:%f:%f", &from, &to, &step, &power);
+    for (float a = from; a <= to; a += step) {
+      session.Begin(level);
+      session.Strike({0, a, power, 0});
+      const levelgen::ShotResult r = session.RunShot(1800, false);
+      const levelgen::TableState st = session.State();
+      std::printf("%.2f: pockets %u foul %d won %d", a, r.pockets, r.foul, r.won);
+      for (const auto& b : st.balls) std::printf("  [%d %.0f %.0f]", b.kind, b.x, b.y);
+      std::printf("\n");
+    }
+    return 0;
+  }
   levelgen::SolverOptions options;
   options.maxShots = static_cast<uint32_t>(std::atoi(Arg(argc, argv, "--max-shots", "0")));
   options.simBudget = static_cast<uint32_t>(std::atoi(Arg(argc, argv, "--budget", "3000")));

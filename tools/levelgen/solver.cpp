@@ -261,6 +261,11 @@ class Search {
       if (!Try(shot, report)) continue;
       m_shared->sampled.fetch_add(1);
       const ShotResult& r = report.result;
+      if (std::getenv("LEVELGEN_TRACE")) {
+        std::fprintf(stderr, "  angle %.2f power %.2f spin %d prior %.2f bank %d -> pockets %u foul %d lost %d won %d frames %u\n",
+                     shot.angle, shot.power, shot.spin, candidate.prior, candidate.bank, r.pockets, r.foul, r.lost, r.won,
+                     r.frames);
+      }
       if (r.pockets > 0 && !r.foul) m_shared->succeeded.fetch_add(1);
       if (r.won && WithinLimits(prefix.size() + 1, m_session.Frame() + r.frames)) {
         // A win straight away: nothing can beat it, check its aim and stop.
@@ -365,6 +370,10 @@ class Search {
         if (!Try(probe, report)) return tolerance;
         const ShotResult& r = report.result;
         const bool good = mustWin ? r.won : (r.pockets > 0 && !r.foul && !r.lost);
+        if (std::getenv("LEVELGEN_TRACE")) {
+          std::fprintf(stderr, "    probe %.2f -> pockets %u foul %d lost %d won %d\n", probe.angle, r.pockets, r.foul,
+                       r.lost, r.won);
+        }
         if (!good) ok = false;
       }
       if (!ok) break;
