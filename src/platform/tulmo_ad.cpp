@@ -16,8 +16,10 @@ const std::string* Find(const std::map<int32_t, std::string>& texts, int32_t id)
   return it == texts.end() ? nullptr : &it->second;
 }
 
-void Store(std::map<int32_t, std::string>& texts, int32_t id, const char* text, size_t maxLength) {
-  if (!text) {
+// A null text (and, where `emptyIsNone`, an empty one) leaves the id without it.
+void Store(std::map<int32_t, std::string>& texts, int32_t id, const char* text, size_t maxLength,
+           bool emptyIsNone) {
+  if (!text || (emptyIsNone && text[0] == '\0')) {
     texts.erase(id);
     return;
   }
@@ -57,9 +59,10 @@ void CTulmoAd::SetEntry(int32_t id, std::span<const uint8_t> picture, int32_t de
   const size_t kept = std::min(declared, picture.size());
   m_vPicture.assign(picture.begin(), picture.begin() + static_cast<std::ptrdiff_t>(kept));
   m_bHasPicture = true;
-  Store(m_mImageKeys, id, imageKey, std::string::npos);
-  Store(m_mPackets, id, package, kMaxPackageLength);
-  Store(m_mTexts, id, text, std::string::npos);
+  // An entry without a picture name or a package cannot be offered.
+  Store(m_mImageKeys, id, imageKey, std::string::npos, true);
+  Store(m_mPackets, id, package, kMaxPackageLength, true);
+  Store(m_mTexts, id, text, std::string::npos, false);
 }
 
 void CTulmoAd::Clear() {

@@ -33,7 +33,10 @@ constexpr uint32_t kLastLevel = 999;
 
 constexpr const char* kRowCaptions[5] = {"Level stars", "Accuracy rate", "Combos shots", "Cue additional", "TOTAL:"};
 constexpr float kRowHeights[5] = {-15.f, -40.f, -65.f, -90.f, -130.f};
-constexpr float kStarPlaces[3][2] = {{-90.f, 60.f}, {0.f, 100.f}, {90.f, 60.f}};
+// The stars crown the panel's top edge, clear of the rows below them (the
+// rows fill the panel from +105 down).
+constexpr float kStarPlaces[3][2] = {{-90.f, 150.f}, {0.f, 180.f}, {90.f, 150.f}};
+constexpr float kStarRaysY = 160.f;
 
 void Show(eng::Node* node, bool visible) {
   if (node) node->SetVisible(visible);
@@ -50,17 +53,22 @@ void FadeInAfter(eng::Node* node, float delay) {
 }
 
 // Breathes between 0.9 and 1 times the UI scale, for as long as it shows.
+// Tagged, so that stopping it leaves a fade of the same button running.
+constexpr int kPulseTag = 0x5053;
+
 void Pulse(eng::Node* node) {
   if (!node) return;
-  node->StopAllActions();
+  node->StopActionByTag(kPulseTag);
   node->SetScale(gViewRate);
-  node->RunAction(eng::RepeatForever::Create(eng::Sequence::Create(eng::ScaleTo::Create(1.f, 0.9f * gViewRate),
-                                                                   eng::ScaleTo::Create(1.f, gViewRate))));
+  eng::Action* pulse = eng::RepeatForever::Create(
+      eng::Sequence::Create(eng::ScaleTo::Create(1.f, 0.9f * gViewRate), eng::ScaleTo::Create(1.f, gViewRate)));
+  pulse->SetTag(kPulseTag);
+  node->RunAction(pulse);
 }
 
 void StopPulse(eng::Node* node) {
   if (!node) return;
-  node->StopAllActions();
+  node->StopActionByTag(kPulseTag);
   node->SetScale(gViewRate);
 }
 
@@ -105,6 +113,9 @@ void CGuiWorldLayer::CreateResultUI() {
   m_pResultMenu = eng::Menu::Create(items);
   m_pResultLayer->AddChild(m_pResultMenu);
 
+  // The rays behind the stars, under the rows.
+  AddImg(m_pResultLayer, "Shop_Img_More_04.png", centre(0.f, kStarRaysY), 1.f, 1.f, 255);
+
   // Rows: captions on the left, values 180 s to their right.
   m_pRowsPanel = eng::Node::Create();
   m_pResultLayer->AddChild(m_pRowsPanel);
@@ -134,7 +145,6 @@ void CGuiWorldLayer::CreateResultUI() {
   }
   m_pGetPanel->SetVisible(false);
 
-  AddImg(m_pResultLayer, "Shop_Img_More_04.png", centre(0.f, 75.f), 1.f, 1.f, 255);
   for (int i = 0; i < 3; ++i) {
     const eng::Vec2 place = centre(kStarPlaces[i][0], kStarPlaces[i][1]);
     m_pResultStarFrames[i] = AddImg(m_pResultLayer, "Result_Img_Star001.png", place, 1.f, 1.f, 255);

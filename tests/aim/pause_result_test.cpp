@@ -213,6 +213,10 @@ TEST_F(PanelTest, WinWithTwoStarsRevealsRowsStarsAndNextInTime) {
   EXPECT_TRUE(Shown(world->m_pMenuButton));
   EXPECT_FALSE(Shown(world->m_pUpgradeButton));
   EXPECT_EQ(CountEffect("Rez/media/ResultStar.ogg"), 2);
+  Frames(kFramesPerSecond / 2 + 2);
+  EXPECT_EQ(world->m_pNextButton->GetOpacity(), 255);
+  EXPECT_EQ(world->m_pMenuButton->GetOpacity(), 255);
+  EXPECT_EQ(world->m_pFollowButton->GetOpacity(), 255);
 
   // Next: level 2 starts and costs a life.
   TapItem(world->m_pNextButton);
@@ -238,7 +242,9 @@ TEST_F(PanelTest, TimeLossShowsZeroRowsAndThePulsingUpgradeButton) {
   EXPECT_TRUE(Shown(world->m_pMenuButton));
   EXPECT_FALSE(Shown(world->m_pNextButton));
   ASSERT_TRUE(Shown(world->m_pUpgradeButton));
-  Frames(kFramesPerSecond / 2);
+  Frames(kFramesPerSecond / 2 + 2);
+  EXPECT_EQ(world->m_pUpgradeButton->GetOpacity(), 255) << "it has faded in while it pulses";
+  EXPECT_EQ(world->m_pReplayButton->GetOpacity(), 255);
   EXPECT_LT(world->m_pUpgradeButton->GetScale(), gViewRate) << "it pulses";
   EXPECT_LT(world->m_pFollowButton->GetScale(), gViewRate);
 

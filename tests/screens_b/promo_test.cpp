@@ -286,6 +286,10 @@ TEST(TulmoAdStore, KeepsAtMostTheDeliveredBytesWhateverTheDeclaredLength) {
   EXPECT_TRUE(store.GetPicture().empty()) << "an empty array with a length";
   EXPECT_EQ(store.getPacket(4), nullptr) << "a null text is no text";
   ASSERT_NE(store.getImageKey(4), nullptr);
+  SetTulmoAd(5, delivered, 10, "", "", "");
+  EXPECT_EQ(store.getImageKey(5), nullptr) << "an empty picture name is none";
+  EXPECT_EQ(store.getPacket(5), nullptr) << "an empty package is none";
+  ASSERT_NE(store.getText(5), nullptr);
   SetTulmoAd(4, delivered, 10, "other", "pkg", "t");
   EXPECT_EQ(*store.getImageKey(4), "other") << "a delivery replaces the entry";
   EXPECT_EQ(*store.getPacket(4), "pkg");

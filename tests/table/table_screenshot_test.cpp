@@ -68,6 +68,19 @@ TEST_P(TableScreenshots, LevelOneAtTheStartAndAfterTheBreak) {
   Frames(40);
   Shoot("shot");
 
+  // A win with two stars, once the reveal has run, and then the pause panel
+  // over the next level.
+  Frames(6 * 60);
+  T().m_nStarCount = 2;
+  T().GameOver(true);
+  Frames(6 * 60);
+  Shoot("result");
+  Start(1);
+  Frames(2);
+  T().CallbackPauseGame(nullptr);
+  Frames(30);
+  Shoot("pause");
+
   // Every frame of the table's pictures is in the sheets.
   std::set<std::string> missed(eng::SpriteFrameCache::Instance().GetMissedNames().begin(),
                                eng::SpriteFrameCache::Instance().GetMissedNames().end());

@@ -4,13 +4,23 @@
 //   pocket_levelgen generate --package DIR --plan FILE --out DIR [--seed S] [--jobs J] [--levels A-B]
 //   pocket_levelgen replay --package DIR --levels DIR [--jobs J]
 
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <chrono>
+#include <filesystem>
+#include <map>
+#include <optional>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
+#include "generator.h"
 #include "layout.h"
+#include "plan.h"
+#include "solution.h"
 #include "solver.h"
 #include "table_session.h"
 
@@ -72,6 +82,218 @@ int Solve(int argc, char** argv) {
   return result.won ? 0 : 2;
 }
 
+
+struct CsvRow {
+  std::vector<std::string> cells;
+};
+
+std::vector<std::string> SplitLines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::string line;
+  for (char c : text) {
+    if (c == '\n') {
+      lines.push_back(line);
+      line.clear();
+    } else if (c != '\r') {
+      line += c;
+    }
+  }
+  if (!line.empty()) lines.push_back(line);
+  return lines;
+}
+
+std::vector<std::string> SplitCells(const std::string& line) {
+  std::vector<std::string> cells;
+  std::string cell;
+  for (char c : line) {
+    if (c == ',') {
+      cells.push_back(cell);
+      cell.clear();
+    } else {
+      cell += c;
+    }
+  }
+  cells.push_back(cell);
+  return cells;
+}
+
+std::string JoinCells(const std::vector<std::string>& cells) {
+  std::string line;
+  for (size_t i = 0; i < cells.size(); ++i) line += (i ? "," : "") + cells[i];
+  return line;
+}
+
+// The "Cue N on loan:" lead of a mission whose level lends a cue.
+std::string LoanPrefix(const std::string& mission) {
+  const size_t colon = mission.find("on loan:");
+  return colon == std::string::npos ? std::string() : mission.substr(0, colon + 8);
+}
+
+struct Job {
+  int level = 0;
+  bool keepLayout = false;  // the hand-made first chapter: only solved
+};
+
+// One level, in its own worker process. Returns the exit code.
+int RunJob(levelgen::TableSession& session, const std::vector<levelgen::ChapterPlan>& plan, const Job& job,
+           uint64_t seed, const std::string& levelsDir) {
+  using namespace levelgen;
+  session.UseOwnWritableDir();
+  const std::string layoutPath = levelsDir + "/data" + std::to_string(job.level + 1) + ".xml";
+  const std::string solutionPath = levelsDir + "/solutions/" + SolutionFileName(job.level);
+  auto writeSolution = [&](const Layout& layout, const SolveResult& r, uint32_t frames, uint32_t stars) {
+    Solution solution;
+    solution.level = job.level;
+    solution.mode = layout.mode;
+    solution.limit = layout.limit;
+    solution.balls = ColouredBalls(layout);
+    solution.framesToWin = frames;
+    solution.successShare = r.SuccessShare();
+    std::vector<float> tolerances;
+    for (const SolvedShot& s : r.shots) tolerances.push_back(s.tolerance);
+    std::sort(tolerances.begin(), tolerances.end());
+    solution.aimTolerance = tolerances.empty() ? 0.f : tolerances[tolerances.size() / 2];
+    solution.stars = stars;
+    solution.shots = r.shots;
+    return WriteTextFile(solutionPath, WriteSolution(solution));
+  };
+
+  if (job.keepLayout) {
+    const std::optional<Layout> layout = ParseLayoutXml(ReadTextFile(layoutPath), job.level);
+    if (!layout) return 3;
+    session.InstallLayout(job.level, ReadTextFile(layoutPath));
+    SolverOptions options;
+    options.maxShots = IsTimeMode(layout->mode) ? 0 : static_cast<uint32_t>(layout->limit);
+    options.maxFrames = IsTimeMode(layout->mode) ? static_cast<uint32_t>(layout->limit * 60) : 0;
+    options.simBudget = 6000;
+    const SolveResult r = SolveLevel(session, job.level, options);
+    if (!r.won) return 2;
+    uint32_t frames = 0, stars = 0;
+    if (!ReplayShots(session, job.level, ShotsOf({job.level, 0, 0, 0, 0, 0, 0, 0, r.shots}), &frames, nullptr, &stars)) {
+      return 4;
+    }
+    return writeSolution(*layout, r, frames, stars) ? 0 : 5;
+  }
+
+  const ChapterPlan* chapter = FindChapter(plan, job.level / 10 + 1);
+  if (!chapter) return 3;
+  for (int attempt = 0; attempt < 12; ++attempt) {
+    const int easier = attempt / 4;
+    Layout layout = MakeLayout(*chapter, job.level, MixSeed(seed, static_cast<uint64_t>(job.level), attempt), easier);
+    session.InstallLayout(job.level, WriteLayoutXml(layout));
+    const SolverOptions options = MarginOptions(layout);
+    const SolveResult r = SolveLevel(session, job.level, options);
+    if (!r.won) continue;
+    std::vector<Shot> shots;
+    for (const SolvedShot& s : r.shots) shots.push_back(s.shot);
+    std::vector<TracePoint> trace;
+    if (!ReplayShots(session, job.level, shots, nullptr, &trace)) continue;
+    for (int place = 0; place < 4; ++place) {
+      Layout final = layout;
+      if (!PlaceDeskItems(final, *chapter, trace,
+                          MixSeed(seed, static_cast<uint64_t>(job.level), 1000 + attempt * 10 + place))) {
+        continue;
+      }
+      char comment[160];
+      std::snprintf(comment, sizeof comment, "Level %d, chapter %d: made by pocket_levelgen (seed %llu, try %d).",
+                    job.level + 1, job.level / 10 + 1, static_cast<unsigned long long>(seed), attempt + 1);
+      final.comment = comment;
+      const std::string xml = WriteLayoutXml(final);
+      session.InstallLayout(job.level, xml);
+      uint32_t frames = 0, stars = 0;
+      if (!ReplayShots(session, job.level, shots, &frames, nullptr, &stars)) continue;
+      if (stars == 0 || (options.maxFrames && frames > options.maxFrames)) continue;
+      if (!WriteTextFile(layoutPath, xml)) return 5;
+      return writeSolution(final, r, frames, stars) ? 0 : 5;
+    }
+  }
+  return 2;
+}
+
+bool ParseRange(const char* text, int& from, int& to) {
+  return std::sscanf(text, "%d-%d", &from, &to) == 2 && from >= 1 && to >= from;
+}
+
+int Generate(int argc, char** argv) {
+  using namespace levelgen;
+  const std::string package = Arg(argc, argv, "--package", "build/package");
+  const std::string planPath = Arg(argc, argv, "--plan", "content/levels/plan.txt");
+  const std::string levelsDir = Arg(argc, argv, "--out", "content/levels");
+  const std::string csvPath = Arg(argc, argv, "--csv", "");
+  const uint64_t seed = std::strtoull(Arg(argc, argv, "--seed", "1"), nullptr, 10);
+  int jobsMax = std::atoi(Arg(argc, argv, "--jobs", "0"));
+  if (jobsMax <= 0) jobsMax = static_cast<int>(std::max(1L, sysconf(_SC_NPROCESSORS_ONLN)));
+  int from = 11, to = 300;
+  if (!ParseRange(Arg(argc, argv, "--levels", "11-300"), from, to)) {
+    std::fprintf(stderr, "levelgen: --levels takes A-B (1-based)\n");
+    return 1;
+  }
+  const std::vector<ChapterPlan> plan = ParsePlan(ReadTextFile(planPath));
+  if (plan.empty()) {
+    std::fprintf(stderr, "levelgen: no chapters in %s\n", planPath.c_str());
+    return 1;
+  }
+  std::filesystem::create_directories(levelsDir + "/solutions");
+  TableSession session(package);
+  if (!session.Ready()) {
+    std::fprintf(stderr, "levelgen: the game did not start from %s\n", package.c_str());
+    return 1;
+  }
+  std::vector<Job> jobs;
+  for (int n = from; n <= to; ++n) jobs.push_back({n - 1, n <= 10});
+  // The big levels first, so no worker is left with one at the end.
+  std::stable_sort(jobs.begin(), jobs.end(), [](const Job& a, const Job& b) { return a.level > b.level; });
+
+  const auto start = std::chrono::steady_clock::now();
+  std::map<pid_t, Job> running;
+  std::vector<int> failed;
+  size_t next = 0;
+  while (next < jobs.size() || !running.empty()) {
+    while (next < jobs.size() && static_cast<int>(running.size()) < jobsMax) {
+      const Job job = jobs[next++];
+      // Each level's layout file in the overlay is its own, so workers share it.
+      if (job.keepLayout) session.InstallLayout(job.level, ReadTextFile(levelsDir + "/data" + std::to_string(job.level + 1) + ".xml"));
+      const pid_t pid = fork();
+      if (pid == 0) _exit(RunJob(session, plan, job, seed, levelsDir));
+      if (pid > 0) running[pid] = job;
+    }
+    int status = 0;
+    const pid_t done = wait(&status);
+    if (done <= 0) break;
+    const Job job = running[done];
+    running.erase(done);
+    const bool ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    if (!ok) failed.push_back(job.level + 1);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    std::printf("[%6.1f s] level %d %s\n", seconds, job.level + 1, ok ? "done" : "FAILED");
+    std::fflush(stdout);
+  }
+
+  // Mission lines that say what each level asks.
+  if (!csvPath.empty()) {
+    std::vector<std::string> lines = SplitLines(ReadTextFile(csvPath));
+    for (std::string& line : lines) {
+      std::vector<std::string> cells = SplitCells(line);
+      if (cells.size() < 14) continue;
+      const int number = std::atoi(cells[0].c_str());
+      if (number < 11 || number < from || number > to) continue;
+      const std::optional<Layout> layout =
+          ParseLayoutXml(ReadTextFile(levelsDir + "/data" + std::to_string(number) + ".xml"), number - 1);
+      if (!layout) continue;
+      const std::string prefix = std::atoi(cells[13].c_str()) != 0 ? LoanPrefix(cells[12]) : std::string();
+      cells[12] = MissionText(*layout, prefix);
+      line = JoinCells(cells);
+    }
+    std::string text;
+    for (const std::string& line : lines) text += line + "\n";
+    WriteTextFile(csvPath, text);
+  }
+  std::printf("%zu levels, %zu failed", jobs.size(), failed.size());
+  for (int n : failed) std::printf(" %d", n);
+  std::printf("\n");
+  return failed.empty() ? 0 : 2;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -81,6 +303,7 @@ int main(int argc, char** argv) {
   }
   const std::string command = argv[1];
   if (command == "solve") return Solve(argc, argv);
+  if (command == "generate") return Generate(argc, argv);
   std::fprintf(stderr, "levelgen: unknown command %s\n", command.c_str());
   return 1;
 }

@@ -17,9 +17,12 @@ namespace {
 
 constexpr float kBallDiameter = 22.f;
 constexpr float kPi = 3.14159265358979f;
-// The table at s = 1 on the 960 x 640 screen the session runs.
-constexpr float kPocketX[6] = {51.f, 481.f, 909.f, 909.f, 481.f, 51.f};
-constexpr float kPocketY[6] = {72.f, 65.f, 72.f, 501.f, 511.f, 501.f};
+// The table at s = 1 on the 960 x 640 screen the session runs. A ball is
+// taken within 22 pixels of a pocket's centre, which lies beyond the rails;
+// the point to send it through is the middle of the pocket's mouth, where
+// the rails leave it room (found by sweeping shots into each pocket).
+constexpr float kPocketX[6] = {66.f, 481.f, 894.f, 894.f, 481.f, 66.f};
+constexpr float kPocketY[6] = {88.f, 88.f, 88.f, 489.f, 489.f, 489.f};
 // Where a ball's centre meets each rail.
 constexpr float kRailLeft = 71.f, kRailRight = 889.f, kRailBottom = 95.f, kRailTop = 482.f;
 constexpr float kRailRestitution = 0.8f;
@@ -167,8 +170,8 @@ std::vector<Candidate> Candidates(const TableState& state) {
       continue;
     }
     ++direct;
-    for (float power : {0.2f, 0.4f, 0.65f, 0.95f}) out.push_back({{0, angle, power, 0}, line.quality, false});
-    for (float power : {0.4f, 0.65f}) {
+    for (float power : {0.3f, 0.5f, 0.7f, 0.95f}) out.push_back({{0, angle, power, 0}, line.quality, false});
+    for (float power : {0.5f, 0.7f}) {
       out.push_back({{0, angle, power, 1}, line.quality, false});
       out.push_back({{0, angle, power, -1}, line.quality, false});
     }
@@ -335,7 +338,7 @@ class Search {
       close(fds[0]);
       Report out;
       if (m_session.Strike(shot)) {
-        out.result = m_session.RunShot(m_options.shotFrameCap, true);
+        out.result = m_session.RunShot(m_options.shotFrameCap, true, true);
         if (!out.result.won && !out.result.lost && !out.result.foul) out.ease = Ease(m_session.State());
         out.stars = m_session.StarCount();
       } else {

@@ -125,6 +125,12 @@ void TableSession::Step(uint32_t frames) {
   if (CGuiWorldLayer::s_nWinCount != m_winsAtBegin) m_won = true;
 }
 
+void TableSession::StepTableOnly() {
+  m_world->Update(eng::HeadlessRunner::kFrameDelta);
+  ++m_frame;
+  if (CGuiWorldLayer::s_nWinCount != m_winsAtBegin) m_won = true;
+}
+
 bool TableSession::Playing() const { return m_world && m_world->m_bPlaying; }
 
 bool TableSession::CanStrike() const {
@@ -165,7 +171,7 @@ bool TableSession::Strike(const Shot& shot) {
   return !w.IsCueVisible();
 }
 
-ShotResult TableSession::RunShot(uint32_t maxFrames, bool stopAtFoul) {
+ShotResult TableSession::RunShot(uint32_t maxFrames, bool stopAtFoul, bool tableOnly) {
   ShotResult result;
   const uint32_t desksBefore = [&] {
     uint32_t n = 0;
@@ -174,7 +180,11 @@ ShotResult TableSession::RunShot(uint32_t maxFrames, bool stopAtFoul) {
   }();
   const uint32_t start = m_frame;
   for (;;) {
-    Step(1);
+    if (tableOnly) {
+      StepTableOnly();
+    } else {
+      Step(1);
+    }
     if (!Playing()) break;
     if (stopAtFoul && m_world->m_bFoul) break;
     if (CanStrike()) break;

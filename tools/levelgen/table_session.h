@@ -85,6 +85,11 @@ class TableSession {
   bool Begin(int level);
   uint32_t Frame() const { return m_frame; }
   void Step(uint32_t frames = 1);
+  // One frame of the table screen's own update alone, without the rest of
+  // the engine's frame (other screens, actions, the host's clocks). The
+  // rules and the physics are the same; the solver's trials use it and the
+  // shots it keeps are played again through whole frames.
+  void StepTableOnly();
 
   bool Playing() const;
   // Playing, cue shown on the white ball: a shot may be made.
@@ -94,7 +99,7 @@ class TableSession {
   bool Strike(const Shot& shot);
   // Steps until the next shot can be made or the level ends. With
   // stopAtFoul the run stops at the first foul.
-  ShotResult RunShot(uint32_t maxFrames, bool stopAtFoul);
+  ShotResult RunShot(uint32_t maxFrames, bool stopAtFoul, bool tableOnly = false);
 
   TableState State() const;
   int Mode() const;
