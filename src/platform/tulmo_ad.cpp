@@ -16,10 +16,8 @@ const std::string* Find(const std::map<int32_t, std::string>& texts, int32_t id)
   return it == texts.end() ? nullptr : &it->second;
 }
 
-// A null text (and, where `emptyIsNone`, an empty one) leaves the id without it.
-void Store(std::map<int32_t, std::string>& texts, int32_t id, const char* text, size_t maxLength,
-           bool emptyIsNone) {
-  if (!text || (emptyIsNone && text[0] == '\0')) {
+void Store(std::map<int32_t, std::string>& texts, int32_t id, const char* text, size_t maxLength) {
+  if (!text) {
     texts.erase(id);
     return;
   }
@@ -59,10 +57,9 @@ void CTulmoAd::SetEntry(int32_t id, std::span<const uint8_t> picture, int32_t de
   const size_t kept = std::min(declared, picture.size());
   m_vPicture.assign(picture.begin(), picture.begin() + static_cast<std::ptrdiff_t>(kept));
   m_bHasPicture = true;
-  // An entry without a picture name or a package cannot be offered.
-  Store(m_mImageKeys, id, imageKey, std::string::npos, true);
-  Store(m_mPackets, id, package, kMaxPackageLength, true);
-  Store(m_mTexts, id, text, std::string::npos, false);
+  Store(m_mImageKeys, id, imageKey, std::string::npos);
+  Store(m_mPackets, id, package, kMaxPackageLength);
+  Store(m_mTexts, id, text, std::string::npos);
 }
 
 void CTulmoAd::Clear() {
@@ -107,7 +104,7 @@ bool IPlatformBridge::GetTulmoAd(int32_t& id, std::string& imageKey, std::string
       packet = store.getPacket(candidate);
       if (!key || !packet) continue;
       const std::vector<uint8_t>& picture = store.GetPicture();
-      if (!frames.GetSpriteFrameByName(*key) && !picture.empty()) {
+      if (!key->empty() && !frames.GetSpriteFrameByName(*key) && !picture.empty()) {
         if (eng::Texture* texture = eng::Texture::CreateFromEncoded(picture.data(), picture.size())) {
           frames.AddSpriteFrameWithTexture(*key, texture);
         }
@@ -115,6 +112,8 @@ bool IPlatformBridge::GetTulmoAd(int32_t& id, std::string& imageKey, std::string
     } else if (!packet) {
       continue;
     }
+    // Without a package there is nothing to install and nothing to pay for.
+    if (key->empty() || packet->empty()) continue;
     if (!frames.GetSpriteFrameByName(*key)) continue;
     if (HasApp(packet->c_str()) || IsInMyInstallRewardAppList(packet->c_str())) continue;
 

@@ -43,8 +43,7 @@ class CTulmoAd {
   int32_t GetStartIndex() const { return m_nStartIndex; }
   void SetStartIndex(int32_t index) { m_nStartIndex = index; }
 
-  // One delivery; see SetTulmoAd. A null text, or an empty image key or
-  // package, leaves the entry without it.
+  // One delivery; see SetTulmoAd. A null text leaves the entry without it.
   void SetEntry(int32_t id, std::span<const uint8_t> picture, int32_t declaredLength,
                 const char* imageKey, const char* package, const char* text);
 

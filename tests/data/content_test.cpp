@@ -51,6 +51,12 @@ TEST_F(ContentTest, Configuration) {
   }
   EXPECT_GT(lifeDays, 0) << "the daily rewards mix lives and coins";
   EXPECT_GT(coinDays, 0);
+  // The calendar's day pictures show a life on days 1, 3 and 6 and coins on
+  // the others; the amounts must say the same.
+  const bool livesDay[7] = {true, false, true, false, false, true, false};
+  for (int d = 0; d < 7; ++d) {
+    EXPECT_EQ(c.dayReward[d] < 100, livesDay[d]) << "day " << d + 1 << " pays " << c.dayReward[d];
+  }
 }
 
 // Distance a ball struck with `impulse` rolls on this table, in table

@@ -204,12 +204,14 @@ TEST_F(PromoTest, ASecondEntryReplacesThePendingPackage) {
   EXPECT_TRUE(ProfileTextIsEmpty(User().installRewardApps[1]));
 }
 
-TEST_F(PromoTest, EntriesDeliveredUnaskedAndIdZeroAreNeverOffered) {
+TEST_F(PromoTest, EntriesDeliveredUnaskedOrWithoutAPackageAndIdZeroAreNeverOffered) {
   // Delivered outside a request: stored, but never given a picture.
   std::vector<uint8_t> png = PictureBytes();
   SetTulmoAd(0, png, static_cast<int32_t>(png.size()), ImageKey(0).c_str(), Package(0).c_str(), "");
   SetTulmoAd(7, png, static_cast<int32_t>(png.size()), ImageKey(7).c_str(), Package(7).c_str(), "");
   Offer(0);
+  Offer(3);
+  entries[3].package.clear();  // nothing to install
   EnterStageFromMenu();
   EXPECT_FALSE(TapFreeReward()) << "nothing to offer";
   EXPECT_TRUE(Shown(SCREEN_REWARD)) << "the free-reward button falls back to the share reward";
@@ -286,10 +288,6 @@ TEST(TulmoAdStore, KeepsAtMostTheDeliveredBytesWhateverTheDeclaredLength) {
   EXPECT_TRUE(store.GetPicture().empty()) << "an empty array with a length";
   EXPECT_EQ(store.getPacket(4), nullptr) << "a null text is no text";
   ASSERT_NE(store.getImageKey(4), nullptr);
-  SetTulmoAd(5, delivered, 10, "", "", "");
-  EXPECT_EQ(store.getImageKey(5), nullptr) << "an empty picture name is none";
-  EXPECT_EQ(store.getPacket(5), nullptr) << "an empty package is none";
-  ASSERT_NE(store.getText(5), nullptr);
   SetTulmoAd(4, delivered, 10, "other", "pkg", "t");
   EXPECT_EQ(*store.getImageKey(4), "other") << "a delivery replaces the entry";
   EXPECT_EQ(*store.getPacket(4), "pkg");

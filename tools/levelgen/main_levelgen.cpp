@@ -19,6 +19,7 @@
 
 #include "generator.h"
 #include "layout.h"
+#include "level_job.h"
 #include "plan.h"
 #include "solution.h"
 #include "solver.h"
@@ -137,77 +138,10 @@ struct Job {
 // One level, in its own worker process. Returns the exit code.
 int RunJob(levelgen::TableSession& session, const std::vector<levelgen::ChapterPlan>& plan, const Job& job,
            uint64_t seed, const std::string& levelsDir) {
-  using namespace levelgen;
   session.UseOwnWritableDir();
-  const std::string layoutPath = levelsDir + "/data" + std::to_string(job.level + 1) + ".xml";
-  const std::string solutionPath = levelsDir + "/solutions/" + SolutionFileName(job.level);
-  auto writeSolution = [&](const Layout& layout, const SolveResult& r, uint32_t frames, uint32_t stars) {
-    Solution solution;
-    solution.level = job.level;
-    solution.mode = layout.mode;
-    solution.limit = layout.limit;
-    solution.balls = ColouredBalls(layout);
-    solution.framesToWin = frames;
-    solution.successShare = r.SuccessShare();
-    std::vector<float> tolerances;
-    for (const SolvedShot& s : r.shots) tolerances.push_back(s.tolerance);
-    std::sort(tolerances.begin(), tolerances.end());
-    solution.aimTolerance = tolerances.empty() ? 0.f : tolerances[tolerances.size() / 2];
-    solution.stars = stars;
-    solution.shots = r.shots;
-    return WriteTextFile(solutionPath, WriteSolution(solution));
-  };
-
-  if (job.keepLayout) {
-    const std::optional<Layout> layout = ParseLayoutXml(ReadTextFile(layoutPath), job.level);
-    if (!layout) return 3;
-    session.InstallLayout(job.level, ReadTextFile(layoutPath));
-    SolverOptions options;
-    options.maxShots = IsTimeMode(layout->mode) ? 0 : static_cast<uint32_t>(layout->limit);
-    options.maxFrames = IsTimeMode(layout->mode) ? static_cast<uint32_t>(layout->limit * 60) : 0;
-    options.simBudget = 6000;
-    const SolveResult r = SolveLevel(session, job.level, options);
-    if (!r.won) return 2;
-    uint32_t frames = 0, stars = 0;
-    if (!ReplayShots(session, job.level, ShotsOf({job.level, 0, 0, 0, 0, 0, 0, 0, r.shots}), &frames, nullptr, &stars)) {
-      return 4;
-    }
-    return writeSolution(*layout, r, frames, stars) ? 0 : 5;
-  }
-
-  const ChapterPlan* chapter = FindChapter(plan, job.level / 10 + 1);
-  if (!chapter) return 3;
-  for (int attempt = 0; attempt < 12; ++attempt) {
-    const int easier = attempt / 4;
-    Layout layout = MakeLayout(*chapter, job.level, MixSeed(seed, static_cast<uint64_t>(job.level), attempt), easier);
-    session.InstallLayout(job.level, WriteLayoutXml(layout));
-    const SolverOptions options = MarginOptions(layout);
-    const SolveResult r = SolveLevel(session, job.level, options);
-    if (!r.won) continue;
-    std::vector<Shot> shots;
-    for (const SolvedShot& s : r.shots) shots.push_back(s.shot);
-    std::vector<TracePoint> trace;
-    if (!ReplayShots(session, job.level, shots, nullptr, &trace)) continue;
-    for (int place = 0; place < 4; ++place) {
-      Layout final = layout;
-      if (!PlaceDeskItems(final, *chapter, trace,
-                          MixSeed(seed, static_cast<uint64_t>(job.level), 1000 + attempt * 10 + place))) {
-        continue;
-      }
-      char comment[160];
-      std::snprintf(comment, sizeof comment, "Level %d, chapter %d: made by pocket_levelgen (seed %llu, try %d).",
-                    job.level + 1, job.level / 10 + 1, static_cast<unsigned long long>(seed), attempt + 1);
-      final.comment = comment;
-      const std::string xml = WriteLayoutXml(final);
-      session.InstallLayout(job.level, xml);
-      uint32_t frames = 0, stars = 0;
-      if (!ReplayShots(session, job.level, shots, &frames, nullptr, &stars)) continue;
-      if (stars == 0 || (options.maxFrames && frames > options.maxFrames)) continue;
-      if (!WriteTextFile(layoutPath, xml)) return 5;
-      return writeSolution(final, r, frames, stars) ? 0 : 5;
-    }
-  }
-  return 2;
+  const levelgen::JobResult result = job.keepLayout ? levelgen::SolveLevelFile(session, job.level, levelsDir)
+                                                    : levelgen::GenerateLevelFiles(session, plan, job.level, seed, levelsDir);
+  return static_cast<int>(result);
 }
 
 bool ParseRange(const char* text, int& from, int& to) {

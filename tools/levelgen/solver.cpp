@@ -220,6 +220,43 @@ struct Report {
   uint32_t stars = 0;
 };
 
+// Plays one shot in a forked child, table frames only, and reads back how
+// it went; the caller's table is untouched.
+bool RunTrial(TableSession& session, const Shot& shot, uint32_t frameCap, Report& report) {
+  int fds[2];
+  if (pipe(fds) != 0) return false;
+  const pid_t pid = fork();
+  if (pid < 0) {
+    close(fds[0]);
+    close(fds[1]);
+    return false;
+  }
+  if (pid == 0) {
+    close(fds[0]);
+    Report out;
+    if (session.Strike(shot)) {
+      out.result = session.RunShot(frameCap, true, true);
+      if (!out.result.won && !out.result.lost && !out.result.foul) out.ease = Ease(session.State());
+      out.stars = session.StarCount();
+    } else {
+      out.result.lost = true;
+    }
+    const ssize_t written = write(fds[1], &out, sizeof out);
+    _exit(written == static_cast<ssize_t>(sizeof out) ? 0 : 1);
+  }
+  close(fds[1]);
+  size_t got = 0;
+  while (got < sizeof report) {
+    const ssize_t n = read(fds[0], reinterpret_cast<char*>(&report) + got, sizeof report - got);
+    if (n <= 0) break;
+    got += static_cast<size_t>(n);
+  }
+  close(fds[0]);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return got == sizeof report;
+}
+
 // Shared by every process of one search.
 struct SharedState {
   std::atomic<uint32_t> simulated;
@@ -323,41 +360,9 @@ class Search {
     return false;
   }
 
-  // Plays one shot in a child and reads back how it went.
   bool Try(const Shot& shot, Report& report) {
-    int fds[2];
-    if (pipe(fds) != 0) return false;
     m_shared->simulated.fetch_add(1);
-    const pid_t pid = fork();
-    if (pid < 0) {
-      close(fds[0]);
-      close(fds[1]);
-      return false;
-    }
-    if (pid == 0) {
-      close(fds[0]);
-      Report out;
-      if (m_session.Strike(shot)) {
-        out.result = m_session.RunShot(m_options.shotFrameCap, true, true);
-        if (!out.result.won && !out.result.lost && !out.result.foul) out.ease = Ease(m_session.State());
-        out.stars = m_session.StarCount();
-      } else {
-        out.result.lost = true;
-      }
-      const ssize_t written = write(fds[1], &out, sizeof out);
-      _exit(written == static_cast<ssize_t>(sizeof out) ? 0 : 1);
-    }
-    close(fds[1]);
-    size_t got = 0;
-    while (got < sizeof report) {
-      const ssize_t n = read(fds[0], reinterpret_cast<char*>(&report) + got, sizeof report - got);
-      if (n <= 0) break;
-      got += static_cast<size_t>(n);
-    }
-    close(fds[0]);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return got == sizeof report;
+    return RunTrial(m_session, shot, m_options.shotFrameCap, report);
   }
 
   // The largest aim error, both ways, for which the shot still pots (or
@@ -427,6 +432,13 @@ class Search {
 };
 
 }  // namespace
+
+bool TryShot(TableSession& session, const Shot& shot, uint32_t frameCap, ShotResult& result) {
+  Report report;
+  if (!RunTrial(session, shot, frameCap, report)) return false;
+  result = report.result;
+  return true;
+}
 
 float SolveResult::MinTolerance() const {
   float best = -1.f;

@@ -48,6 +48,11 @@ struct SolveResult {
 // place) and searches. The session is left at the level's start.
 SolveResult SolveLevel(TableSession& session, int level, const SolverOptions& options);
 
+// Plays one shot from the session's table in a forked child, as the search
+// samples its candidates (table frames only), and reports how it went. The
+// session's own table does not change.
+bool TryShot(TableSession& session, const Shot& shot, uint32_t frameCap, ShotResult& result);
+
 // Replays shots from the level's start; true when the level is won by the
 // end of the last shot. `trace`, when given, receives every ball position
 // of every frame (kind, x, y in screen pixels), frame by frame.

@@ -4,7 +4,9 @@
 //
 // Quads whose corners form a rotated, scaled or mirrored rectangle go
 // through SDL_RenderCopyExF; skewed quads and triangle lists through
-// SDL_RenderGeometry, which is much slower on the software renderer. Blend
+// SDL_RenderGeometry, which is much slower on the software renderer. On the
+// software renderer upright copies are placed on whole output pixels, edges
+// rounded, so pictures that share an edge meet without a gap. Blend
 // functions become SDL blend modes: the built-in ones where they match,
 // composed modes where the renderer takes them, else the nearest built-in.
 //
@@ -78,6 +80,7 @@ class SdlRenderer : public Renderer {
   Size m_size;
   std::string m_backendName;
   bool m_composedBlend = false;
+  bool m_snapToPixels = false;  // upright copies land on whole output pixels (software renderer)
   int m_maxTextureSide = 0;
   std::unordered_map<uint64_t, Upload> m_uploads;
   std::unordered_map<uint32_t, int> m_blendModes;  // packed BlendFunc -> SDL_BlendMode

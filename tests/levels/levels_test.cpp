@@ -1,0 +1,180 @@
+// The 300 levels: every level's recorded solution wins it when replayed
+// through the real game, the content agrees with the level table, the
+// generator makes the same files from the same seed, and the solver wins an
+// easy table and gives up on one that cannot be won.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "generator.h"
+#include "layout.h"
+#include "level_job.h"
+#include "plan.h"
+#include "solution.h"
+#include "solver.h"
+#include "table_session.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace levelgen;
+
+std::string SourceLevels() { return std::string(POCKET_SOURCE_DIR) + "/content/levels"; }
+std::string Package() { return std::string(POCKET_BUILD_DIR) + "/package"; }
+
+constexpr int kLevels = 300;
+constexpr int kShards = 10;
+
+class ReplayShard : public ::testing::TestWithParam<int> {};
+
+// Each shard is its own process under CTest, so shards run side by side.
+TEST_P(ReplayShard, EverySolutionWins) {
+  TableSession session(Package());
+  ASSERT_TRUE(session.Ready()) << "the game did not start from " << Package();
+  const int per = kLevels / kShards;
+  for (int level = GetParam() * per; level < (GetParam() + 1) * per; ++level) {
+    const std::string path = SourceLevels() + "/solutions/" + SolutionFileName(level);
+    const std::optional<Solution> solution = ParseSolution(ReadTextFile(path));
+    ASSERT_TRUE(solution) << "no solution for level " << level + 1 << " at " << path;
+    const std::optional<Layout> layout =
+        ParseLayoutXml(ReadTextFile(SourceLevels() + "/data" + std::to_string(level + 1) + ".xml"), level);
+    ASSERT_TRUE(layout) << "no layout for level " << level + 1;
+    EXPECT_EQ(solution->level, level);
+    EXPECT_EQ(solution->mode, layout->mode) << "level " << level + 1;
+    EXPECT_EQ(solution->limit, layout->limit) << "level " << level + 1;
+
+    uint32_t frames = 0, stars = 0;
+    const bool won = ReplayShots(session, level, ShotsOf(*solution), &frames, nullptr, &stars);
+    EXPECT_TRUE(won) << "level " << level + 1 << ": the recorded shots do not win it";
+    EXPECT_EQ(frames, solution->framesToWin) << "level " << level + 1 << " did not replay the same way";
+    if (IsTimeMode(layout->mode)) {
+      EXPECT_LE(frames, static_cast<uint32_t>(layout->limit) * 60u) << "level " << level + 1 << " ran out of time";
+    } else {
+      EXPECT_LE(solution->shots.size(), static_cast<size_t>(layout->limit)) << "level " << level + 1;
+    }
+    // Generated levels keep the player's margin and pay at least a star.
+    if (level >= 10) {
+      if (IsTimeMode(layout->mode)) {
+        EXPECT_LE(frames, static_cast<uint32_t>(layout->limit * 60 * 0.7f)) << "level " << level + 1;
+      } else {
+        EXPECT_LE(solution->shots.size(), static_cast<size_t>(layout->limit * 0.7f)) << "level " << level + 1;
+      }
+      EXPECT_GE(stars, 1u) << "level " << level + 1 << " is won without a star, so it would not count as passed";
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, ReplayShard, ::testing::Range(0, kShards));
+
+// The level table and the layouts tell the same story.
+TEST(LevelContent, LayoutsMatchTheModePatternAndTheTable) {
+  const std::string csv = ReadTextFile(std::string(POCKET_SOURCE_DIR) + "/content/cfg/levels.csv");
+  int rows = 0;
+  size_t at = 0;
+  while (at < csv.size()) {
+    const size_t end = csv.find('\n', at);
+    const std::string line = csv.substr(at, end == std::string::npos ? std::string::npos : end - at);
+    at = end == std::string::npos ? csv.size() : end + 1;
+    if (line.empty() || !std::isdigit(static_cast<unsigned char>(line[0]))) continue;
+    // 14 cells; the mission is the 13th and may not hold a comma itself.
+    int commas = 0;
+    for (char c : line) commas += c == ',' ? 1 : 0;
+    EXPECT_EQ(commas, 13) << line;
+    size_t start = 0;
+    for (int i = 0; i < 12; ++i) start = line.find(',', start) + 1;
+    const std::string mission = line.substr(start, line.find(',', start) - start);
+    EXPECT_LE(mission.size(), 63u) << line;
+    ++rows;
+  }
+  EXPECT_EQ(rows, kLevels);
+  for (int level = 10; level < kLevels; ++level) {
+    const std::optional<Layout> layout =
+        ParseLayoutXml(ReadTextFile(SourceLevels() + "/data" + std::to_string(level + 1) + ".xml"), level);
+    ASSERT_TRUE(layout) << "level " << level + 1;
+    EXPECT_EQ(layout->mode, ModeForLevel(level)) << "level " << level + 1;
+    int white = 0;
+    for (const LayoutBall& b : layout->balls) white += b.kind == kWhiteBall ? 1 : 0;
+    EXPECT_EQ(white, 1) << "level " << level + 1;
+    EXPECT_GE(ColouredBalls(*layout), 1) << "level " << level + 1;
+  }
+}
+
+class SolverTable : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    session = std::make_unique<TableSession>(Package());
+    ASSERT_TRUE(session->Ready());
+  }
+  // Level index 999 is unused by the game; the overlay takes any layout.
+  static constexpr int kScratch = 999;
+  std::unique_ptr<TableSession> session;
+};
+
+TEST_F(SolverTable, WinsASimpleTable) {
+  Layout layout;
+  layout.level = kScratch;
+  layout.mode = kModeCue;
+  layout.limit = 4;
+  layout.balls = {{kWhiteBall, 300, 290}, {2, 520, 300}, {5, 700, 200}};
+  session->InstallLayout(kScratch, WriteLayoutXml(layout));
+  SolverOptions options;
+  options.maxShots = 4;
+  const SolveResult r = SolveLevel(*session, kScratch, options);
+  ASSERT_TRUE(r.won) << "simulated " << r.simulated;
+  EXPECT_LE(r.shots.size(), 4u);
+  EXPECT_GT(r.SuccessShare(), 0.f);
+  std::vector<Shot> shots;
+  for (const SolvedShot& s : r.shots) shots.push_back(s.shot);
+  uint32_t frames = 0;
+  EXPECT_TRUE(ReplayShots(*session, kScratch, shots, &frames));
+  EXPECT_EQ(frames, r.framesToWin);
+}
+
+TEST_F(SolverTable, GivesUpOnATableThatCannotBeWon) {
+  // Every pocket closed: the ball can only bounce off them, and two shots
+  // are all there is.
+  Layout layout;
+  layout.level = kScratch;
+  layout.mode = kModeCue;
+  layout.limit = 2;
+  layout.balls = {{kWhiteBall, 300, 290}, {0, 600, 290}};
+  layout.slots = {kSlotBlock, kSlotBlock, kSlotBlock, kSlotBlock, kSlotBlock, kSlotBlock};
+  session->InstallLayout(kScratch, WriteLayoutXml(layout));
+  SolverOptions options;
+  options.maxShots = 2;
+  options.simBudget = 400;
+  const SolveResult r = SolveLevel(*session, kScratch, options);
+  EXPECT_FALSE(r.won);
+  EXPECT_TRUE(r.shots.empty());
+  EXPECT_GT(r.simulated, 0u);
+  EXPECT_LE(r.simulated, options.simBudget);
+  EXPECT_EQ(r.succeeded, 0u);
+}
+
+TEST_F(SolverTable, GeneratorMakesTheSameFilesFromTheSameSeed) {
+  const std::vector<ChapterPlan> plan = ParsePlan(ReadTextFile(SourceLevels() + "/plan.txt"));
+  ASSERT_FALSE(plan.empty());
+  auto generate = [&](uint64_t seed) {
+    const fs::path dir = fs::temp_directory_path() / ("pocket-levelgen-test-" + std::to_string(seed) + "-" +
+                                                      std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
+    fs::create_directories(dir / "solutions");
+    const JobResult result = GenerateLevelFiles(*session, plan, 12, seed, dir.string());
+    EXPECT_EQ(result, JobResult::kDone);
+    const std::pair<std::string, std::string> files{ReadTextFile((dir / "data13.xml").string()),
+                                                    ReadTextFile((dir / "solutions" / SolutionFileName(12)).string())};
+    fs::remove_all(dir);
+    return files;
+  };
+  const auto first = generate(7);
+  const auto again = generate(7);
+  const auto other = generate(8);
+  ASSERT_FALSE(first.first.empty());
+  EXPECT_EQ(first.first, again.first);
+  EXPECT_EQ(first.second, again.second);
+  EXPECT_NE(first.first, other.first) << "another seed should give another layout";
+}
+
+}  // namespace

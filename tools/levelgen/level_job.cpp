@@ -1,0 +1,101 @@
+#include "level_job.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <optional>
+
+#include "generator.h"
+#include "layout.h"
+#include "solution.h"
+#include "solver.h"
+
+namespace levelgen {
+
+namespace {
+
+bool WriteSolutionFile(const std::string& path, const Layout& layout, const SolveResult& r, uint32_t frames,
+                       uint32_t stars) {
+  Solution solution;
+  solution.level = layout.level;
+  solution.mode = layout.mode;
+  solution.limit = layout.limit;
+  solution.balls = ColouredBalls(layout);
+  solution.framesToWin = frames;
+  solution.successShare = r.SuccessShare();
+  std::vector<float> tolerances;
+  for (const SolvedShot& s : r.shots) tolerances.push_back(s.tolerance);
+  std::sort(tolerances.begin(), tolerances.end());
+  solution.aimTolerance = tolerances.empty() ? 0.f : tolerances[tolerances.size() / 2];
+  solution.stars = stars;
+  solution.shots = r.shots;
+  return WriteTextFile(path, WriteSolution(solution));
+}
+
+std::vector<Shot> ShotsOfResult(const SolveResult& r) {
+  std::vector<Shot> shots;
+  for (const SolvedShot& s : r.shots) shots.push_back(s.shot);
+  return shots;
+}
+
+std::string LayoutPath(const std::string& dir, int level) { return dir + "/data" + std::to_string(level + 1) + ".xml"; }
+std::string SolutionPath(const std::string& dir, int level) { return dir + "/solutions/" + SolutionFileName(level); }
+
+}  // namespace
+
+JobResult SolveLevelFile(TableSession& session, int level, const std::string& levelsDir) {
+  const std::string text = ReadTextFile(LayoutPath(levelsDir, level));
+  const std::optional<Layout> layout = ParseLayoutXml(text, level);
+  if (!layout) return JobResult::kBadInput;
+  session.InstallLayout(level, text);
+  SolverOptions options;
+  options.maxShots = IsTimeMode(layout->mode) ? 0 : static_cast<uint32_t>(layout->limit);
+  options.maxFrames = IsTimeMode(layout->mode) ? static_cast<uint32_t>(layout->limit * 60) : 0;
+  options.simBudget = 6000;
+  const SolveResult r = SolveLevel(session, level, options);
+  if (!r.won) return JobResult::kNoSolution;
+  uint32_t frames = 0, stars = 0;
+  if (!ReplayShots(session, level, ShotsOfResult(r), &frames, nullptr, &stars)) return JobResult::kReplayFailed;
+  return WriteSolutionFile(SolutionPath(levelsDir, level), *layout, r, frames, stars) ? JobResult::kDone
+                                                                                      : JobResult::kWriteFailed;
+}
+
+JobResult GenerateLevelFiles(TableSession& session, const std::vector<ChapterPlan>& plan, int level, uint64_t seed,
+                             const std::string& levelsDir) {
+  const ChapterPlan* chapter = FindChapter(plan, level / 10 + 1);
+  if (!chapter) return JobResult::kBadInput;
+  const uint64_t lv = static_cast<uint64_t>(level);
+  for (int attempt = 0; attempt < 12; ++attempt) {
+    // Every fourth failure takes a ball off and gives a shot more.
+    const int easier = attempt / 4;
+    Layout layout = MakeLayout(*chapter, level, MixSeed(seed, lv, static_cast<uint64_t>(attempt)), easier);
+    session.InstallLayout(level, WriteLayoutXml(layout));
+    const SolverOptions options = MarginOptions(layout);
+    const SolveResult r = SolveLevel(session, level, options);
+    if (!r.won) continue;
+    const std::vector<Shot> shots = ShotsOfResult(r);
+    std::vector<TracePoint> trace;
+    if (!ReplayShots(session, level, shots, nullptr, &trace)) continue;
+    for (int place = 0; place < 4; ++place) {
+      Layout final = layout;
+      const uint64_t placeSeed = MixSeed(seed, lv, static_cast<uint64_t>(1000 + attempt * 10 + place));
+      if (!PlaceDeskItems(final, *chapter, trace, placeSeed)) continue;
+      char comment[160];
+      std::snprintf(comment, sizeof comment, "Level %d, chapter %d: made by pocket_levelgen (seed %llu, try %d).",
+                    level + 1, level / 10 + 1, static_cast<unsigned long long>(seed), attempt + 1);
+      final.comment = comment;
+      const std::string xml = WriteLayoutXml(final);
+      session.InstallLayout(level, xml);
+      // The items must not have changed the game: the same shots still win,
+      // with a star and within the margin.
+      uint32_t frames = 0, stars = 0;
+      if (!ReplayShots(session, level, shots, &frames, nullptr, &stars)) continue;
+      if (stars == 0 || (options.maxFrames && frames > options.maxFrames)) continue;
+      if (!WriteTextFile(LayoutPath(levelsDir, level), xml)) return JobResult::kWriteFailed;
+      return WriteSolutionFile(SolutionPath(levelsDir, level), final, r, frames, stars) ? JobResult::kDone
+                                                                                       : JobResult::kWriteFailed;
+    }
+  }
+  return JobResult::kNoSolution;
+}
+
+}  // namespace levelgen
