@@ -78,6 +78,29 @@ TEST(ScreenManager, BackKeyOnTheTableDoesNothing) {
   EXPECT_TRUE(game.host.CallsTo("ShowQuitAd").empty());
 }
 
+TEST(ScreenManager, BackKeyAsksToQuitOnlyFromTheMainMenu) {
+  GameHarness game;
+  game.LaunchAndLoad();
+  ASSERT_TRUE(game.Gui().GetScreen(SCREEN_MENU)->IsVisible()) << "the game opens on the main menu";
+  EXPECT_FALSE(game.Gui().GetLoadingLayer()->IsVisible());
+  game.runner.Back();
+  EXPECT_EQ(game.host.CallsTo("ShowQuitAd").size(), 1u);
+
+  struct Page {
+    const char* name;
+    void (CGuiManager::*show)();
+    _eScreen screen;
+  } pages[] = {{"upgrade", &CGuiManager::ShowUpgradelayer, SCREEN_UPGRADE},
+               {"share reward", &CGuiManager::ShowRewardLayer, SCREEN_REWARD}};
+  for (const Page& page : pages) {
+    (game.Gui().*page.show)();
+    game.host.ClearCalls();
+    game.runner.Back();
+    EXPECT_TRUE(game.host.CallsTo("ShowQuitAd").empty()) << page.name;
+    EXPECT_TRUE(game.Gui().GetScreen(page.screen)->IsVisible()) << page.name << " stays";
+  }
+}
+
 // Lives clock repair, with now = machine seconds of the scripted host.
 TEST(Lives, ClockRepairCases) {
   GameHarness game;

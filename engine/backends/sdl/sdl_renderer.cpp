@@ -53,6 +53,18 @@ SDL_Color ToSdlColor(Color4B c) { return SDL_Color{c.r, c.g, c.b, c.a}; }
 
 int RoundToInt(float v) { return static_cast<int>(std::lround(v)); }
 
+// The software renderer cuts a copy's position and its size to whole output
+// pixels separately, so two pictures that share an edge can leave a column
+// of pixels between them at scales that are not whole numbers. Rounding both
+// edges in output pixels instead makes shared edges meet; the quarter pixel
+// keeps the cut from landing one pixel short. `sx` and `sy` are the logical
+// scaling of the renderer.
+SDL_FRect SnapToOutputPixels(const SDL_FRect& r, float sx, float sy) {
+  const float x0 = std::round(r.x * sx), x1 = std::round((r.x + r.w) * sx);
+  const float y0 = std::round(r.y * sy), y1 = std::round((r.y + r.h) * sy);
+  return SDL_FRect{(x0 + 0.25f) / sx, (y0 + 0.25f) / sy, (x1 - x0 + 0.25f) / sx, (y1 - y0 + 0.25f) / sy};
+}
+
 }  // namespace
 
 struct SdlRenderer::Scratch {
@@ -67,6 +79,7 @@ SdlRenderer::SdlRenderer(SDL_Renderer* renderer, Size outputSize)
     m_backendName = info.name ? info.name : "";
     m_maxTextureSide = std::min(info.max_texture_width, info.max_texture_height);
   }
+  m_snapToPixels = m_backendName == "software";
   // Probe composed blend modes once with a tiny texture.
   SDL_Texture* probe = SDL_CreateTexture(m_renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, 1, 1);
   if (probe) {
@@ -238,6 +251,11 @@ void SdlRenderer::DoDrawQuad(const QuadDraw& quad, const QuadCorners& corners) {
   }
   Vec2 centre = (stored[1] + stored[2]) * 0.5f;
   SDL_FRect dst{centre.x - dw * 0.5f, centre.y - dh * 0.5f, dw, dh};
+  if (m_snapToPixels && angle == 0.0) {
+    float sx = 1.f, sy = 1.f;
+    SDL_RenderGetScale(m_renderer, &sx, &sy);
+    if (sx > 0.f && sy > 0.f) dst = SnapToOutputPixels(dst, sx, sy);
+  }
   if (!upload) {
     if (angle == 0.0) {
       SDL_SetRenderDrawBlendMode(m_renderer, static_cast<SDL_BlendMode>(blendMode));
