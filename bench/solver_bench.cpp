@@ -16,7 +16,9 @@ namespace {
 
 using namespace levelgen;
 
-constexpr int kLevel = 999;
+// A level with a row in the level table; the session's copy of the package
+// takes this layout in its place.
+constexpr int kLevel = 10;
 
 TableSession& Session() {
   static std::unique_ptr<TableSession> session = [] {

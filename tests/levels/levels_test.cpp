@@ -108,8 +108,9 @@ class SolverTable : public ::testing::Test {
     session = std::make_unique<TableSession>(Package());
     ASSERT_TRUE(session->Ready());
   }
-  // Level index 999 is unused by the game; the overlay takes any layout.
-  static constexpr int kScratch = 999;
+  // A level with a row in the level table; the session's own copy of the
+  // package takes the test's layout in place of the shipped one.
+  static constexpr int kScratch = 10;
   std::unique_ptr<TableSession> session;
 };
 

@@ -1,6 +1,7 @@
 #include "generator.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 
 namespace levelgen {
@@ -320,7 +321,10 @@ std::string MissionText(const Layout& layout, const std::string& loanPrefix) {
   if (moving > 0) extras.push_back(" Pocket items move.");
   if (closed > 0) extras.push_back(" Mind the closed pockets.");
   if (layout.level % 10 == 9) extras.insert(extras.begin(), " Finale!");
-  if (!loanPrefix.empty()) text = loanPrefix + " " + text;
+  if (!loanPrefix.empty()) {
+    text[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(text[0])));
+    text = loanPrefix + " " + text;
+  }
   for (const std::string& extra : extras) {
     if (text.size() + extra.size() <= 63) text += extra;
   }

@@ -2,7 +2,10 @@
 //
 //   pocket_levelgen solve --package DIR --layout FILE --level N
 //   pocket_levelgen generate --package DIR --plan FILE --out DIR [--seed S] [--jobs J] [--levels A-B]
-//   pocket_levelgen replay --package DIR --levels DIR [--jobs J]
+//       [--csv content/cfg/levels.csv]   (levels 1-10 keep their layouts and
+//                                        are only solved; --csv rewrites the
+//                                        mission lines of the levels made)
+//   pocket_levelgen report [--levels DIR]   the difficulty curve as Markdown
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -44,12 +47,8 @@ int Solve(int argc, char** argv) {
     return 1;
   }
   if (layoutPath) session.InstallLayout(level, levelgen::ReadTextFile(layoutPath));
-  if (std::getenv("LEVELGEN_PROBE")) {
-    const bool begun = session.Begin(level);
-    const levelgen::TableState st = session.State();
-    std::printf("begin %d can %d target %d balls %zu\n", begun, session.CanStrike(), st.target, st.balls.size());
-    for (const auto& b : st.balls) std::printf("  %d %.1f %.1f\n", b.kind, b.x, b.y);
-  }
+  // A fan of shots from the level's start, one by one, with where the balls
+  // stop: how pocket mouths were measured.
   if (const char* sweep = std::getenv("LEVELGEN_SWEEP")) {
     float from = 0, to = 0, step = 0.1f, power = 0.4f;
     std::sscanf(sweep, "%f:%f:%f:%f", &from, &to, &step, &power);
@@ -83,10 +82,6 @@ int Solve(int argc, char** argv) {
   return result.won ? 0 : 2;
 }
 
-
-struct CsvRow {
-  std::vector<std::string> cells;
-};
 
 std::vector<std::string> SplitLines(const std::string& text) {
   std::vector<std::string> lines;
@@ -228,16 +223,69 @@ int Generate(int argc, char** argv) {
   return failed.empty() ? 0 : 2;
 }
 
+
+// The difficulty curve per chapter, as a Markdown table.
+int Report(int argc, char** argv) {
+  using namespace levelgen;
+  const std::string levelsDir = Arg(argc, argv, "--levels", "content/levels");
+  std::printf("| chapter | balls | shot limit | time limit (s) | shots needed | shot share of limit | time used | "
+              "success share | aim tolerance (deg) | closed / moving pockets | bombs |\n");
+  std::printf("|---|---|---|---|---|---|---|---|---|---|---|\n");
+  for (int chapter = 1; chapter <= 30; ++chapter) {
+    int ballsMin = 99, ballsMax = 0, cueLevels = 0, timeLevels = 0, bombs = 0, closed = 0, moving = 0, count = 0;
+    double balls = 0, cueLimit = 0, timeLimit = 0, shots = 0, shotShare = 0, timeShare = 0, success = 0;
+    std::vector<float> tolerances;
+    for (int level = (chapter - 1) * 10; level < chapter * 10; ++level) {
+      const std::optional<Layout> layout =
+          ParseLayoutXml(ReadTextFile(levelsDir + "/data" + std::to_string(level + 1) + ".xml"), level);
+      const std::optional<Solution> solution =
+          ParseSolution(ReadTextFile(levelsDir + "/solutions/" + SolutionFileName(level)));
+      if (!layout || !solution) continue;
+      ++count;
+      const int n = ColouredBalls(*layout);
+      ballsMin = std::min(ballsMin, n);
+      ballsMax = std::max(ballsMax, n);
+      balls += n;
+      shots += static_cast<double>(solution->shots.size());
+      success += solution->successShare;
+      tolerances.push_back(solution->aimTolerance);
+      if (IsTimeMode(layout->mode)) {
+        ++timeLevels;
+        timeLimit += layout->limit;
+        timeShare += solution->framesToWin / 60.0 / layout->limit;
+      } else {
+        ++cueLevels;
+        cueLimit += layout->limit;
+        shotShare += static_cast<double>(solution->shots.size()) / layout->limit;
+      }
+      for (const LayoutBall& b : layout->balls) bombs += b.kind == kBomb ? 1 : 0;
+      for (int slot : layout->slots) {
+        closed += (slot == kSlotBlock || slot == kSlotFoul) ? 1 : 0;
+        moving += slot >= kSlotRandomBlock ? 1 : 0;
+      }
+    }
+    if (count == 0) continue;
+    std::sort(tolerances.begin(), tolerances.end());
+    std::printf("| %d | %d-%d (%.1f) | %.1f | %.0f | %.1f | %.0f %% | %.0f %% | %.2f | %.2f | %d / %d | %d |\n", chapter,
+                ballsMin, ballsMax, balls / count, cueLevels ? cueLimit / cueLevels : 0.0,
+                timeLevels ? timeLimit / timeLevels : 0.0, shots / count, cueLevels ? 100.0 * shotShare / cueLevels : 0.0,
+                timeLevels ? 100.0 * timeShare / timeLevels : 0.0, success / count, tolerances[tolerances.size() / 2],
+                closed, moving, bombs);
+  }
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc < 2) {
-    std::fprintf(stderr, "usage: pocket_levelgen solve|generate|replay ...\n");
+    std::fprintf(stderr, "usage: pocket_levelgen solve|generate|report ...\n");
     return 1;
   }
   const std::string command = argv[1];
   if (command == "solve") return Solve(argc, argv);
   if (command == "generate") return Generate(argc, argv);
+  if (command == "report") return Report(argc, argv);
   std::fprintf(stderr, "levelgen: unknown command %s\n", command.c_str());
   return 1;
 }

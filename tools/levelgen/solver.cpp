@@ -176,6 +176,17 @@ std::vector<Candidate> Candidates(const TableState& state) {
       out.push_back({{0, angle, power, -1}, line.quality, false});
     }
   }
+  // Reward levels are only won with every star, life and coin item taken:
+  // roll the white ball straight over each one left.
+  if (state.rewardMode) {
+    for (const TableBall& item : state.balls) {
+      if (item.kind < kStar || item.kind > kMoney) continue;
+      const Vec p{item.x, item.y};
+      if (PathBlocked(state, w, p, white, -1)) continue;
+      const float angle = AngleOf(p - w);
+      for (float power : {0.3f, 0.5f, 0.75f}) out.push_back({{0, angle, power, 0}, 0.1f, false});
+    }
+  }
   // Few clean pots: break the target out with fuller and thinner hits.
   if (direct < 3) {
     for (const TableBall& ball : state.balls) {
@@ -317,9 +328,10 @@ class Search {
       if (r.lost || r.foul || r.timedOut || r.won) continue;
       Tried tried{candidate, report, 0.f, 0.f};
       tried.candidate.shot = shot;
-      tried.score = static_cast<float>(r.pockets) * 3.f + report.ease + candidate.prior * 0.3f -
+      const float items = state.rewardMode ? static_cast<float>(r.desksTaken) : 0.f;
+      tried.score = static_cast<float>(r.pockets) * 3.f + items * 2.f + report.ease + candidate.prior * 0.3f -
                     static_cast<float>(r.frames) * (m_timeMode ? 0.002f : 0.0002f);
-      (r.pockets > 0 ? viable : misses).push_back(tried);
+      (r.pockets > 0 || items > 0.f ? viable : misses).push_back(tried);
     }
     auto byScore = [](const Tried& a, const Tried& b) { return a.score > b.score; };
     std::sort(viable.begin(), viable.end(), byScore);
@@ -369,7 +381,7 @@ class Search {
   // still wins, for the winning shot).
   float Tolerance(const Shot& shot, bool mustWin) {
     float tolerance = 0.f;
-    for (float error : {0.25f, 0.6f, 1.2f}) {
+    for (float error : {0.1f, 0.25f, 0.6f, 1.2f}) {
       bool ok = true;
       for (float sign : {-1.f, 1.f}) {
         Shot probe = shot;

@@ -213,6 +213,7 @@ TableState TableSession::State() const {
     state.balls.push_back({static_cast<int>(b->m_eType), p.x * kPixelsPerMetre, p.y * kPixelsPerMetre});
   }
   state.target = static_cast<int>(m_world->m_eTargetBall);
+  state.rewardMode = IsRewardMode(static_cast<int>(m_world->m_eGameMode));
   for (_ePhysicsType kind : m_world->m_vNextBalls) state.queue.push_back(static_cast<int>(kind));
   for (int k = 0; k < 6; ++k) state.slots[static_cast<size_t>(k)] = static_cast<int>(m_world->m_eSlotItems[k]);
   if (m_world->m_pWhiteBall) {

@@ -61,6 +61,7 @@ struct TableState {
   std::array<int, 6> slots{};
   float whiteX = 0.f, whiteY = 0.f;
   bool hasWhite = false;
+  bool rewardMode = false;  // the desk items must all be taken too
 };
 
 class TableSession {
