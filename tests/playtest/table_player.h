@@ -310,6 +310,7 @@ class TablePlayer {
       if (ball && SegmentDistance(b.p, target, mouth) < clearance) plan.why += "object path blocked; ";
     }
     if (plan.cut > 72.f) plan.why += "cut too thin; ";
+    if (WhiteMayScratch(ghost, plan.aim, AngleOf(leave))) plan.why += "white may follow into a pocket; ";
     const _eSlotItem item = PocketItem(pocket);
     if (IsFoulSlotItem(item)) plan.why += "foul pocket; ";
     if (IsBlockSlotItem(item)) plan.why += "closed pocket; ";
@@ -347,9 +348,34 @@ class TablePlayer {
     return best;
   }
 
-  // Where a ball is aimed to drop: the middle pockets straight in, the
-  // corners a little inside the jaws.
-  eng::Vec2 PocketMouth(int pocket) const { return PocketCentre(pocket); }
+  // Where a ball is aimed to drop: the middle of the gap between the two
+  // cushion ends at the pocket (the jaws), so that it clears both.
+  eng::Vec2 PocketMouth(int pocket) const {
+    const float s = S();
+    const eng::Size v = View();
+    const eng::Vec2 c(v.width / 2.f, v.height / 2.f);
+    // Jaw midpoints in design pixels from the screen centre, pocket order.
+    static const eng::Vec2 kMouths[6] = {{-406.5f, -224.f}, {0.f, -236.f}, {406.5f, -224.f},
+                                         {406.5f, 159.f},   {0.f, 173.f},  {-406.5f, 159.f}};
+    return c + kMouths[pocket] * s;
+  }
+
+  // Whether the white ball, glancing off at `cut` along the tangent line
+  // after the hit at `ghost`, runs straight into a pocket on its way.
+  bool WhiteMayScratch(eng::Vec2 ghost, float aim, float leave) const {
+    if (std::fabs(Turn(aim, leave)) < 3.f) return false;  // a full hit stops it
+    const float side = Turn(aim, leave) > 0.f ? 90.f : -90.f;
+    const eng::Vec2 dir = Along(leave + side);
+    for (int p = 0; p < 6; ++p) {
+      const eng::Vec2 m = PocketMouth(p);
+      const eng::Vec2 to = m - ghost;
+      const float along = to.x * dir.x + to.y * dir.y;
+      if (along <= 0.f || along > 700.f * S()) continue;
+      const float off = std::fabs(to.x * dir.y - to.y * dir.x);
+      if (off < 30.f * S()) return true;
+    }
+    return false;
+  }
 
   // Plays one shot of a script; false when it could not even be aimed.
   bool Play(const Shot& shot, std::string* log = nullptr) {

@@ -9,6 +9,7 @@
 // folder (links to every file), so layouts can be swapped in while a run
 // goes on. One session per process: the game keeps global state.
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
