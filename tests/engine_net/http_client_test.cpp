@@ -4,11 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -20,8 +15,7 @@
 
 #include "engine/core/director.h"
 #include "engine/net/http_client.h"
-
-extern char** environ;
+#include "support/python_http_server.h"
 
 namespace {
 
@@ -73,48 +67,9 @@ os.rename(port_file + '.tmp', port_file)
 server.serve_forever()
 )PY";
 
-class LocalServer {
+class LocalServer : public PythonHttpServer {
  public:
-  LocalServer() {
-    m_dir = fs::temp_directory_path() / ("http_client_test_" + std::to_string(getpid()));
-    fs::remove_all(m_dir);
-    fs::create_directories(m_dir / "www");
-    std::ofstream(m_dir / "server.py") << kServerScript;
-    std::string script = (m_dir / "server.py").string();
-    std::string www = (m_dir / "www").string();
-    std::string portFile = (m_dir / "port").string();
-    const char* argv[] = {"/usr/bin/python3", script.c_str(), www.c_str(), portFile.c_str(), nullptr};
-    if (posix_spawn(&m_pid, argv[0], nullptr, nullptr, const_cast<char**>(argv), environ) != 0) {
-      m_pid = -1;
-      return;
-    }
-    for (auto until = Clock::now() + std::chrono::seconds(10); Clock::now() < until;) {
-      std::ifstream in(portFile);
-      if (in >> m_port) break;
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-  }
-  ~LocalServer() {
-    if (m_pid > 0) {
-      kill(m_pid, SIGTERM);
-      int status = 0;
-      waitpid(m_pid, &status, 0);
-    }
-    std::error_code ignored;
-    fs::remove_all(m_dir, ignored);
-  }
-  bool Ready() const { return m_pid > 0 && m_port > 0; }
-  std::string Url(const std::string& path) const {
-    return "http://127.0.0.1:" + std::to_string(m_port) + path;
-  }
-  void WriteFile(const std::string& name, const std::string& content) const {
-    std::ofstream(m_dir / "www" / name, std::ios::binary) << content;
-  }
-
- private:
-  fs::path m_dir;
-  pid_t m_pid = -1;
-  int m_port = 0;
+  LocalServer() : PythonHttpServer("http_client_test", kServerScript) {}
 };
 
 class HttpClientTest : public ::testing::Test {

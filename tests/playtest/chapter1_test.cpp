@@ -47,14 +47,9 @@ class Chapter1 : public ::testing::Test {
     for (int turn = 0; turn < 40 && player.Playing(); ++turn) {
       if (player.Verbose()) std::printf("  level %u turn %d: %s\n", level + 1, turn + 1, player.Describe().c_str());
       if (next < script.size()) {
-        player.Play(script[next++], &log);
+        ASSERT_TRUE(player.Play(script[next++], &log)) << log;
       } else if (extraTurns-- > 0) {
-        if (!player.Play(Pot(), &log)) {
-          // Nothing to pot: hit the target ball full to open the table.
-          const std::optional<eng::Vec2> target = player.Find(player.World().m_eTargetBall);
-          ASSERT_TRUE(target);
-          player.Play(Roll(target->x, target->y, 0.6f, 0, "(break)"), &log);
-        }
+        ASSERT_TRUE(player.Play(Auto(), &log)) << log;
       } else {
         break;
       }
@@ -100,5 +95,39 @@ TEST_F(Chapter1, Explore) {
               player.World().m_nStarCount, player.World().m_nShotCount, shown, User().levelStars[level]);
 }
 
+}  // namespace
+}  // namespace playtest
+
+namespace playtest {
+namespace {
+// Opening shots of a level: aims around the first ball and several pulls.
+TEST_F(Chapter1, SweepOpening) {
+  const char* which = std::getenv("PLAYTEST_LEVEL");
+  if (!which) GTEST_SKIP();
+  const uint32_t level = static_cast<uint32_t>(std::atoi(which));
+  TablePlayer player(game);
+  for (float share : {0.3f, 0.5f, 0.7f, 1.0f}) {
+    std::printf("pull %.1f:", share);
+    for (float off = -6.f; off <= 6.01f; off += 1.f) {
+      CGuiWorldLayer& w = player.World();
+      if (w.m_bPlaying) w.GameOver(false);
+      w.ShowResult(false, false, 0);
+      w.EndGame();
+      game.Gui().StartGame(level);
+      ASSERT_TRUE(player.WaitForTurn());
+      const eng::Vec2 white = *player.Find(PHYSICS_WHITE_BALL);
+      const eng::Vec2 first = *player.Find(w.m_eTargetBall);
+      player.AimAt(AngleOf(first - white) + off);
+      player.PullAndRelease(share);
+      bool bomb = false;
+      for (int i = 0; i < 20 * kSecond && player.Playing() && !player.Ready(); ++i) {
+        bomb = bomb || w.m_fBombTime != 0.f;
+        game.runner.StepFrames(1);
+      }
+      std::printf(" %+.0f:%s%u", off, bomb ? "B" : (w.m_bFoul ? "F" : ""), w.m_nShotPocketCount);
+    }
+    std::printf("\n");
+  }
+}
 }  // namespace
 }  // namespace playtest

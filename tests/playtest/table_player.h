@@ -86,36 +86,52 @@ struct TableBall {
   eng::Vec2 p;
 };
 
-// How one shot is played. A pot names the pocket (or lets the player pick
-// the easiest open one); a roll sends the white ball at a point of the
-// layout, for a desk item or a safe position.
+// How one shot is played.
+//   Pot      the target into a pocket (-1: the easiest open one);
+//   Roll     the white ball at a point of the layout with a given pull;
+//   Collect  the white ball over the nearest desk item it can reach cleanly;
+//   Break    a half-ball hit on the target to open a cluster;
+//   Auto     what the player would do here: a clean pot, else a desk item
+//            still wanted, else a riskier pot, else a break.
 struct Shot {
-  enum class Kind { Pot, Roll } kind = Kind::Pot;
-  int pocket = -1;      // Pot: 0..5 as the table numbers them, -1 the easiest
+  enum class Kind { Pot, Roll, Collect, Break, Auto } kind = Kind::Auto;
+  int pocket = -1;
   eng::Vec2 point;      // Roll: layout pixels
-  float power = 1.f;    // Pot: times the pace the player judges; Roll: share of the pull
+  float power = 1.f;    // Pot: times the pace the player judges; Roll, Break: share of the pull
   int spin = 0;         // -1 draw, 0 centre, +1 follow
-  float offset = 0.f;   // Pot: degrees added to the judged aim (a deliberate thin or thick hit)
+  int side = 0;         // Break: +1 hit the target's left half, -1 its right, 0 the more open side
   const char* note = "";
 };
 
-inline Shot Pot(int pocket = -1, float power = 1.f, int spin = 0, const char* note = "") {
+inline Shot Pot(int pocket = -1, float pace = 1.f, int spin = 0) {
   Shot s;
+  s.kind = Shot::Kind::Pot;
   s.pocket = pocket;
-  s.power = power;
+  s.power = pace;
   s.spin = spin;
-  s.note = note;
   return s;
 }
-inline Shot Roll(float x, float y, float share, int spin = 0, const char* note = "") {
+inline Shot Roll(float x, float y, float share, int spin = 0) {
   Shot s;
   s.kind = Shot::Kind::Roll;
   s.point = {x, y};
   s.power = share;
   s.spin = spin;
-  s.note = note;
   return s;
 }
+inline Shot Collect() {
+  Shot s;
+  s.kind = Shot::Kind::Collect;
+  return s;
+}
+inline Shot Break(float share, int side = 0) {
+  Shot s;
+  s.kind = Shot::Kind::Break;
+  s.power = share;
+  s.side = side;
+  return s;
+}
+inline Shot Auto() { return Shot(); }
 
 class TablePlayer {
  public:
@@ -284,57 +300,80 @@ class TablePlayer {
     float share = 0.f;  // may be above 1: the cue cannot reach that pace
     float cut = 0.f;
     int pocket = -1;
-    std::string why;
+    std::string what;
+    std::string why;  // what speaks against it; empty when ok
   };
 
+  // Share of the pull that rolls the white ball `pixels` on open cloth.
+  float ShareToRoll(float pixels) const { return ShareForSpeed(SpeedFor(pixels)); }
+
+  // Whether a ball moving from a to b touches another ball (other than
+  // `except`) or comes near a bomb. Desk items are sensors and let it pass.
+  std::string PathTrouble(eng::Vec2 a, eng::Vec2 b, eng::Vec2 except, bool whiteMoving) const {
+    const float s = S();
+    for (const TableBall& ball : Balls()) {
+      if (Length(ball.p - except) < 1.f || Length(ball.p - a) < 1.f) continue;
+      if (whiteMoving && ball.kind == PHYSICS_WHITE_BALL) continue;
+      if (ball.kind == PHYSICS_BOMB && SegmentDistance(ball.p, a, b) < 30.f * s) return "bomb in the way; ";
+      if (IsBallKind(ball.kind) && SegmentDistance(ball.p, a, b) < 22.f * s) return "ball in the way; ";
+    }
+    return "";
+  }
+
   // The pot of `target` into `pocket`: the ghost-ball aim, the cut, whether
-  // another ball is in either path and the pull for a firm pace.
-  Plan JudgePot(eng::Vec2 target, int pocket, float pace) const {
+  // anything is in either path, where the white ball glances off to, and
+  // the pull for a firm pace.
+  Plan JudgePot(eng::Vec2 target, int pocket, float pace, float maxCut = 70.f) const {
     Plan plan;
     plan.pocket = pocket;
     const float s = S();
-    const float twoRadii = 22.f * s;
     const eng::Vec2 white = *Find(PHYSICS_WHITE_BALL);
     const eng::Vec2 mouth = PocketMouth(pocket);
     const eng::Vec2 leave = (mouth - target) / Length(mouth - target);
-    const eng::Vec2 ghost = target - leave * twoRadii;
+    const eng::Vec2 ghost = target - leave * (22.f * s);
     const eng::Vec2 path = ghost - white;
     plan.aim = AngleOf(path);
     plan.cut = std::fabs(Turn(AngleOf(leave), plan.aim));
-    for (const TableBall& b : Balls()) {
-      if (b.kind == PHYSICS_WHITE_BALL || Length(b.p - target) < 1.f) continue;
-      const bool ball = IsBallKind(b.kind);
-      const float clearance = b.kind == PHYSICS_BOMB ? 24.f * s : (ball ? twoRadii : 0.f);
-      if (clearance == 0.f) continue;
-      if (SegmentDistance(b.p, white, ghost) < clearance) plan.why += "white path blocked; ";
-      if (ball && SegmentDistance(b.p, target, mouth) < clearance) plan.why += "object path blocked; ";
-    }
-    if (plan.cut > 72.f) plan.why += "cut too thin; ";
+    plan.why += PathTrouble(white, ghost, target, true);
+    if (PathTrouble(target, mouth, target, false) == "ball in the way; ") plan.why += "object path blocked; ";
+    if (plan.cut > maxCut) plan.why += "cut too thin; ";
     if (WhiteMayScratch(ghost, plan.aim, AngleOf(leave))) plan.why += "white may follow into a pocket; ";
     const _eSlotItem item = PocketItem(pocket);
     if (IsFoulSlotItem(item)) plan.why += "foul pocket; ";
     if (IsBlockSlotItem(item)) plan.why += "closed pocket; ";
-    // Pace: the object ball rolls on past the pocket by a margin; the white
-    // ball gives it 0.9 cos(cut) of its speed at the hit.
+    // The middle pockets take a ball only from steeply in front.
+    if (pocket == 1 || pocket == 4) {
+      const float approach = std::fabs(Turn(AngleOf(leave), pocket == 1 ? -90.f : 90.f));
+      if (approach > 40.f) plan.why += "too flat for a middle pocket; ";
+    }
+    // Pace: the object ball would roll on past the pocket by a margin; the
+    // white ball gives it 0.9 cos(cut) of its speed at the hit.
     const float objectSpeed = SpeedFor(pace * (Length(mouth - target) * 1.25f + 80.f * s));
     const float hitSpeed = objectSpeed / (0.9f * std::max(0.2f, std::cos(Rad(plan.cut))));
     plan.share = ShareForSpeed(StartSpeedFor(Length(path), hitSpeed));
     if (plan.share > 1.f) plan.why += "beyond the cue's reach; ";
+    char what[96];
+    std::snprintf(what, sizeof what, "pot ball %d into pocket %d (cut %.1f)", static_cast<int>(World().m_eTargetBall) + 1,
+                  pocket, plan.cut);
+    plan.what = what;
     plan.ok = plan.why.empty();
     return plan;
   }
 
-  // The easiest open pocket for the target: a clear pot with the smallest
-  // cut, and a pocket paying a star or a life first.
-  Plan BestPot(float pace) const {
+  // The easiest pocket for the target: the smallest cut, a star or a life
+  // pocket first. `strict` false lets the white ball's risk pass.
+  Plan BestPot(float pace, bool strict = true) const {
     const std::optional<eng::Vec2> target = Find(World().m_eTargetBall);
     Plan best;
     best.why = "no target";
     if (!target) return best;
     float bestScore = 1e9f;
     for (int p = 0; p < 6; ++p) {
-      Plan plan = JudgePot(*target, p, pace);
-      if (Verbose()) std::printf("      pocket %d: aim %.2f cut %.1f pull %.2f %s\n", p, plan.aim, plan.cut, plan.share, plan.why.c_str());
+      Plan plan = JudgePot(*target, p, pace, strict ? 70.f : 78.f);
+      if (Verbose()) std::printf("      pocket %d: aim %.2f cut %.1f pull %.2f %s\n", p, plan.aim, plan.cut, plan.share,
+                                 plan.why.c_str());
+      if (!strict && plan.why == "white may follow into a pocket; ") plan.ok = true;
+      if (!strict && plan.why == "cut too thin; ") plan.ok = true;
       if (!plan.ok) continue;
       const _eSlotItem item = PocketItem(p);
       float score = plan.cut + 40.f * std::max(0.f, plan.share - 0.7f);
@@ -348,67 +387,164 @@ class TablePlayer {
     return best;
   }
 
+  // The white ball straight over the nearest desk item it can reach with
+  // nothing in the way, stopping a little past it, clear of the pockets.
+  // `starsOnly` for a level that only wants a star.
+  Plan CollectPlan(bool starsOnly) const {
+    Plan best;
+    best.why = "no item to collect";
+    const float s = S();
+    const eng::Vec2 white = *Find(PHYSICS_WHITE_BALL);
+    float nearest = 1e9f;
+    for (const TableBall& item : Balls()) {
+      if (!(item.kind == PHYSICS_STAR || (!starsOnly && (item.kind == PHYSICS_LIFE || item.kind == PHYSICS_MONEY))))
+        continue;
+      const float d = Length(item.p - white);
+      const eng::Vec2 dir = (item.p - white) / d;
+      const eng::Vec2 stop = item.p + dir * (45.f * s);
+      std::string why = PathTrouble(white, stop, white, true);
+      if (!Inside(stop, 14.f * s)) why += "stops on a cushion; ";
+      for (int p = 0; p < 6; ++p) {
+        if (SegmentDistance(PocketMouth(p), white, stop) < 34.f * s) why += "passes a pocket; ";
+      }
+      if (!why.empty() || d > nearest) continue;
+      nearest = d;
+      best.ok = true;
+      best.why.clear();
+      best.aim = AngleOf(dir);
+      best.share = ShareToRoll(d + 45.f * s);
+      char what[64];
+      std::snprintf(what, sizeof what, "collect item %d at (%.0f, %.0f)", static_cast<int>(item.kind), item.p.x,
+                    item.p.y);
+      best.what = what;
+    }
+    return best;
+  }
+
+  // A half-ball hit on the target: it leaves about 30 degrees off the aim,
+  // to the side with more room and away from bombs.
+  Plan BreakPlan(float share, int side) const {
+    Plan plan;
+    const std::optional<eng::Vec2> target = Find(World().m_eTargetBall);
+    if (!target) {
+      plan.why = "no target";
+      return plan;
+    }
+    const eng::Vec2 white = *Find(PHYSICS_WHITE_BALL);
+    const float d = Length(*target - white);
+    const float straight = AngleOf(*target - white);
+    const float offset = Deg(std::asin(std::min(1.f, 11.f * S() / d)));
+    auto room = [&](int sign) {
+      // The target leaves along the line of centres at the hit.
+      const float leave = straight - static_cast<float>(sign) * 30.f;
+      const eng::Vec2 end = *target + Along(leave) * (250.f * S());
+      float score = 0.f;
+      for (const TableBall& b : Balls()) {
+        if (Length(b.p - *target) < 1.f) continue;
+        const float gap = SegmentDistance(b.p, *target, end);
+        if (b.kind == PHYSICS_BOMB && gap < 40.f * S()) score -= 100.f;
+        if (IsBallKind(b.kind) && gap < 22.f * S()) score -= 1.f;
+      }
+      return score;
+    };
+    if (side == 0) side = room(1) >= room(-1) ? 1 : -1;
+    plan.ok = true;
+    plan.aim = straight + static_cast<float>(side) * offset;
+    plan.share = share;
+    plan.what = side > 0 ? "break on the target's left half" : "break on the target's right half";
+    return plan;
+  }
+
   // Where a ball is aimed to drop: the middle of the gap between the two
   // cushion ends at the pocket (the jaws), so that it clears both.
   eng::Vec2 PocketMouth(int pocket) const {
-    const float s = S();
     const eng::Size v = View();
     const eng::Vec2 c(v.width / 2.f, v.height / 2.f);
     // Jaw midpoints in design pixels from the screen centre, pocket order.
     static const eng::Vec2 kMouths[6] = {{-406.5f, -224.f}, {0.f, -236.f}, {406.5f, -224.f},
                                          {406.5f, 159.f},   {0.f, 173.f},  {-406.5f, 159.f}};
-    return c + kMouths[pocket] * s;
+    return c + kMouths[pocket] * S();
   }
 
-  // Whether the white ball, glancing off at `cut` along the tangent line
-  // after the hit at `ghost`, runs straight into a pocket on its way.
+  // Whether a ball centre at q is on the cloth with `margin` to the cushions.
+  bool Inside(eng::Vec2 q, float margin) const {
+    const eng::Size v = View();
+    const float s = S();
+    const float left = v.width / 2.f - 409.f * s, right = v.width / 2.f + 409.f * s;
+    const float bottom = v.height / 2.f - 225.f * s, top = v.height / 2.f + 162.f * s;
+    return q.x > left + margin && q.x < right - margin && q.y > bottom + margin && q.y < top - margin;
+  }
+
+  // Whether the white ball, glancing off along the tangent line after the
+  // hit at `ghost`, runs straight into a pocket on its way.
   bool WhiteMayScratch(eng::Vec2 ghost, float aim, float leave) const {
     if (std::fabs(Turn(aim, leave)) < 3.f) return false;  // a full hit stops it
     const float side = Turn(aim, leave) > 0.f ? 90.f : -90.f;
     const eng::Vec2 dir = Along(leave + side);
     for (int p = 0; p < 6; ++p) {
-      const eng::Vec2 m = PocketMouth(p);
-      const eng::Vec2 to = m - ghost;
+      const eng::Vec2 to = PocketMouth(p) - ghost;
       const float along = to.x * dir.x + to.y * dir.y;
       if (along <= 0.f || along > 700.f * S()) continue;
-      const float off = std::fabs(to.x * dir.y - to.y * dir.x);
-      if (off < 30.f * S()) return true;
+      if (std::fabs(to.x * dir.y - to.y * dir.x) < 30.f * S()) return true;
     }
     return false;
   }
 
-  // Plays one shot of a script; false when it could not even be aimed.
+  // Plays one shot; false when there was nothing to play it on.
   bool Play(const Shot& shot, std::string* log = nullptr) {
-    float aim = 0.f;
-    float share = 0.f;
-    char line[256];
-    if (shot.kind == Shot::Kind::Roll) {
-      const eng::Vec2 white = *Find(PHYSICS_WHITE_BALL);
-      aim = AngleOf(FromLayout(shot.point) - white);
-      share = shot.power;
-      std::snprintf(line, sizeof line, "roll to (%.0f, %.0f) aim %.2f pull %.2f spin %d %s", shot.point.x,
-                    shot.point.y, aim, share, shot.spin, shot.note);
-    } else {
-      const std::optional<eng::Vec2> target = Find(World().m_eTargetBall);
-      if (!target) return false;
-      Plan plan = shot.pocket < 0 ? BestPot(shot.power) : JudgePot(*target, shot.pocket, shot.power);
-      if (plan.pocket < 0) {
-        if (log) *log += "no pot to play\n";
-        return false;
-      }
-      aim = plan.aim + shot.offset;
-      share = std::min(plan.share, 1.f);
-      std::snprintf(line, sizeof line, "pot ball %d into pocket %d aim %.2f cut %.1f pull %.2f spin %d %s%s",
-                    static_cast<int>(World().m_eTargetBall) + 1, plan.pocket, aim, plan.cut, share, shot.spin,
-                    plan.why.c_str(), shot.note);
+    Plan plan = Judge(shot);
+    if (!plan.ok && shot.kind != Shot::Kind::Pot) {
+      if (log) *log += "cannot play: " + plan.why + "\n";
+      return false;
     }
+    char line[256];
+    std::snprintf(line, sizeof line, "%s: aim %.2f pull %.2f spin %d %s%s", plan.what.c_str(), plan.aim,
+                  std::min(plan.share, 1.f), shot.spin, plan.why.empty() ? "" : "despite: ", plan.why.c_str());
     if (log) *log += std::string(line) + "\n";
     if (Verbose()) std::printf("    %s\n", line);
-    AimAt(aim);
-    if (Verbose()) std::printf("      aimed %.3f (wanted %.3f)\n", AimDegrees(), aim);
+    AimAt(plan.aim);
+    if (Verbose()) std::printf("      aimed %.3f (wanted %.3f)\n", AimDegrees(), plan.aim);
     ChooseSpin(shot.spin);
-    PullAndRelease(share);
+    PullAndRelease(std::min(plan.share, 1.f));
     return true;
+  }
+
+  Plan Judge(const Shot& shot) const {
+    switch (shot.kind) {
+      case Shot::Kind::Pot: {
+        const std::optional<eng::Vec2> target = Find(World().m_eTargetBall);
+        if (!target) return Plan{};
+        return shot.pocket < 0 ? BestPot(shot.power) : JudgePot(*target, shot.pocket, shot.power, 85.f);
+      }
+      case Shot::Kind::Roll: {
+        Plan plan;
+        plan.ok = true;
+        plan.aim = AngleOf(FromLayout(shot.point) - *Find(PHYSICS_WHITE_BALL));
+        plan.share = shot.power;
+        char what[64];
+        std::snprintf(what, sizeof what, "roll to (%.0f, %.0f)", shot.point.x, shot.point.y);
+        plan.what = what;
+        return plan;
+      }
+      case Shot::Kind::Collect:
+        return CollectPlan(false);
+      case Shot::Kind::Break:
+        return BreakPlan(shot.power, shot.side);
+      case Shot::Kind::Auto:
+        break;
+    }
+    const CGuiWorldLayer& w = World();
+    const bool reward = IsRewardMode(w.m_eGameMode);
+    Plan pot = BestPot(1.f);
+    if (pot.ok) return pot;
+    // Desk items: all of them in a reward level, a first star elsewhere.
+    if (reward || w.m_nStarCount == 0) {
+      Plan collect = CollectPlan(!reward);
+      if (collect.ok) return collect;
+    }
+    pot = BestPot(1.f, false);
+    if (pot.ok) return pot;
+    return BreakPlan(0.45f, 0);
   }
 
   std::string Describe() const {

@@ -10,18 +10,7 @@
 //   /log               "start PATH" (asked) and "end PATH" (answer about to be
 //                      sent) of every other request so far, one per line
 
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <chrono>
-#include <filesystem>
-#include <fstream>
-#include <string>
-#include <thread>
-
-extern char** environ;
+#include "support/python_http_server.h"
 
 namespace webtest {
 
@@ -74,53 +63,10 @@ os.rename(port_file + '.tmp', port_file)
 server.serve_forever()
 )PY";
 
-class LocalServer {
+// The server of this folder's tests.
+class LocalServer : public PythonHttpServer {
  public:
-  LocalServer() {
-    namespace fs = std::filesystem;
-    m_dir = fs::temp_directory_path() / ("pocket_web_test_" + std::to_string(getpid()));
-    fs::remove_all(m_dir);
-    fs::create_directories(m_dir / "www");
-    std::ofstream(m_dir / "server.py") << kServerScript;
-    std::string script = (m_dir / "server.py").string();
-    std::string www = (m_dir / "www").string();
-    std::string portFile = (m_dir / "port").string();
-    const char* argv[] = {"/usr/bin/python3", script.c_str(), www.c_str(), portFile.c_str(), nullptr};
-    if (posix_spawn(&m_pid, argv[0], nullptr, nullptr, const_cast<char**>(argv), environ) != 0) {
-      m_pid = -1;
-      return;
-    }
-    using Clock = std::chrono::steady_clock;
-    for (auto until = Clock::now() + std::chrono::seconds(10); Clock::now() < until;) {
-      std::ifstream in(portFile);
-      if (in >> m_port) break;
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-  }
-  ~LocalServer() {
-    if (m_pid > 0) {
-      kill(m_pid, SIGTERM);
-      int status = 0;
-      waitpid(m_pid, &status, 0);
-    }
-    std::error_code ignored;
-    std::filesystem::remove_all(m_dir, ignored);
-  }
-  LocalServer(const LocalServer&) = delete;
-  LocalServer& operator=(const LocalServer&) = delete;
-
-  bool Ready() const { return m_pid > 0 && m_port > 0; }
-  std::string Url(const std::string& path) const {
-    return "http://127.0.0.1:" + std::to_string(m_port) + path;
-  }
-  void WriteFile(const std::string& name, const std::string& content) const {
-    std::ofstream(m_dir / "www" / name, std::ios::binary) << content;
-  }
-
- private:
-  std::filesystem::path m_dir;
-  pid_t m_pid = -1;
-  int m_port = 0;
+  LocalServer() : PythonHttpServer("pocket_web_test", kServerScript) {}
 };
 
 }  // namespace webtest
