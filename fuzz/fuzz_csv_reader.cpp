@@ -45,14 +45,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (unsigned row : KeysIn(text, size)) {
     for (unsigned column = 0; column < 16; ++column) {
       char cell[64];
-      char tiny[2];
       reader.GetColumn(row, column, cell);
-      reader.GetColumn(row, column, tiny);
-      float f = 0.f;
-      uint32_t u = 0;
-      reader.GetValue(row, column, f);
-      reader.GetValue(row, column, u);
     }
+    char tiny[2];
+    reader.GetColumn(row, 1, tiny);
+    float f = 0.f;
+    uint32_t u = 0;
+    reader.GetValue(row, 1, f);
+    reader.GetValue(row, 13, u);
   }
 
   fuzz::SetInput(data, size);

@@ -1,5 +1,8 @@
 #include "engine/draw/bmfont.h"
 
+#include <algorithm>
+#include <climits>
+#include <cmath>
 #include <cstdlib>
 #include <sstream>
 
@@ -41,10 +44,20 @@ std::unordered_map<std::string, std::string> ReadPairs(const std::string& line, 
   return pairs;
 }
 
+// A metric; a value that is not a finite number reads as `fallback`.
 float Number(const std::unordered_map<std::string, std::string>& pairs, const char* key, float fallback = 0.f) {
   auto found = pairs.find(key);
   if (found == pairs.end() || found->second.empty()) return fallback;
-  return std::strtof(found->second.c_str(), nullptr);
+  const float value = std::strtof(found->second.c_str(), nullptr);
+  return std::isfinite(value) ? value : fallback;
+}
+
+// A whole number (ids, pages), clamped to the int range.
+int Integer(const std::unordered_map<std::string, std::string>& pairs, const char* key, int fallback = 0) {
+  auto found = pairs.find(key);
+  if (found == pairs.end() || found->second.empty()) return fallback;
+  const long long value = std::strtoll(found->second.c_str(), nullptr, 10);
+  return static_cast<int>(std::clamp<long long>(value, INT_MIN, INT_MAX));
 }
 
 std::string FolderOf(const std::string& path) {
@@ -97,7 +110,7 @@ bool ParseBMFontText(const std::string& text, BMFontData& out, std::string* erro
       sawCommon = true;
     } else if (tag == "page") {
       auto pairs = ReadPairs(line, rest);
-      int id = static_cast<int>(Number(pairs, "id", -1.f));
+      int id = Integer(pairs, "id", -1);
       if (id < 0 || id >= kMaxPages) {
         if (error) *error = "line " + std::to_string(lineNumber) + ": bad page id";
         return false;
@@ -116,7 +129,7 @@ bool ParseBMFontText(const std::string& text, BMFontData& out, std::string* erro
       glyph.xOffset = Number(pairs, "xoffset");
       glyph.yOffset = Number(pairs, "yoffset");
       glyph.xAdvance = Number(pairs, "xadvance");
-      glyph.page = static_cast<int>(Number(pairs, "page"));
+      glyph.page = Integer(pairs, "page");
       if (glyph.rect.size.width < 0.f || glyph.rect.size.height < 0.f) {
         if (error) *error = "line " + std::to_string(lineNumber) + ": negative glyph size";
         return false;

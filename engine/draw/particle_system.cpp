@@ -108,10 +108,10 @@ bool ParticleSystem::Init(const std::string& plistFile) {
 }
 
 bool ParticleSystem::InitWithDictionary(const PlistValue& d, const std::string& folder) {
-  int total = static_cast<int>(d.NumberAt("maxParticles", 0));
+  int total = d.IntAt("maxParticles", 0);
   SetTotalParticles(std::min(total, kMaxParticles));
   m_duration = F(d, "duration", -1.f);
-  m_mode = static_cast<int>(d.NumberAt("emitterType", 0)) == 1 ? Mode::Radius : Mode::Gravity;
+  m_mode = d.IntAt("emitterType", 0) == 1 ? Mode::Radius : Mode::Gravity;
   m_life = F(d, "particleLifespan", 1.f);
   m_lifeVar = F(d, "particleLifespanVariance");
   m_angle = F(d, "angle");
@@ -147,15 +147,15 @@ bool ParticleSystem::InitWithDictionary(const PlistValue& d, const std::string& 
   } else {
     m_emissionRate = m_life > 0.f ? static_cast<float>(m_totalParticles) / m_life : 0.f;
   }
-  int positionType = static_cast<int>(d.NumberAt("positionType", 0));
+  int positionType = d.IntAt("positionType", 0);
   m_positionType = positionType == 1 ? PositionType::Relative : positionType == 2 ? PositionType::Grouped
                                                                                    : PositionType::Free;
 
   // Files are written for pictures with premultiplied alpha; ours are
   // straight, so a source factor of One means SrcAlpha here.
   BlendFunc blend;
-  blend.src = FactorFromGl(static_cast<int>(d.NumberAt("blendFuncSource", 0x302)), BlendFactor::SrcAlpha);
-  blend.dst = FactorFromGl(static_cast<int>(d.NumberAt("blendFuncDestination", 1)), BlendFactor::One);
+  blend.src = FactorFromGl(d.IntAt("blendFuncSource", 0x302), BlendFactor::SrcAlpha);
+  blend.dst = FactorFromGl(d.IntAt("blendFuncDestination", 1), BlendFactor::One);
   if (blend.src == BlendFactor::One) blend.src = BlendFactor::SrcAlpha;
   SetBlendFunc(blend);
 

@@ -2,6 +2,9 @@
 
 #include <tinyxml.h>
 
+#include <climits>
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -145,7 +148,13 @@ bool PlistValue::AsBool(bool fallback) const {
 std::string PlistValue::AsString() const {
   switch (m_type) {
     case Type::String: return m_text;
-    case Type::Integer: return std::to_string(static_cast<long long>(m_number));
+    case Type::Integer: {
+      // Kept as a double: a file's integer beyond 64 bits prints as one.
+      if (std::fabs(m_number) < 9.2e18) return std::to_string(static_cast<long long>(m_number));
+      char text[400];
+      std::snprintf(text, sizeof text, "%.0f", m_number);
+      return text;
+    }
     case Type::Real: return std::to_string(m_number);
     case Type::Bool: return m_bool ? "true" : "false";
     default: return {};
@@ -155,6 +164,14 @@ std::string PlistValue::AsString() const {
 double PlistValue::NumberAt(const std::string& key, double fallback) const {
   const PlistValue* value = Find(key);
   return value ? value->AsNumber(fallback) : fallback;
+}
+
+int PlistValue::IntAt(const std::string& key, int fallback) const {
+  const double value = NumberAt(key, fallback);
+  if (std::isnan(value)) return fallback;
+  if (value <= static_cast<double>(INT_MIN)) return INT_MIN;
+  if (value >= static_cast<double>(INT_MAX)) return INT_MAX;
+  return static_cast<int>(value);
 }
 
 bool PlistValue::BoolAt(const std::string& key, bool fallback) const {
@@ -216,8 +233,14 @@ void PlistValue::AddItem(PlistValue value) { m_values.push_back(std::move(value)
 
 bool ParsePlist(const std::string& xml, PlistValue& out, std::string* error) {
   out = PlistValue{};
+  // TinyXML steps over a UTF-8 character by the length its lead byte
+  // announces, so a lead byte just before the end takes it up to three
+  // bytes past the terminator; zeros after it keep the parse in the buffer.
+  std::string padded;
+  padded.reserve(xml.size() + 4);
+  padded.append(xml).append(4, '\0');
   TiXmlDocument document;
-  document.Parse(xml.c_str(), nullptr, TIXML_ENCODING_UTF8);
+  document.Parse(padded.c_str(), nullptr, TIXML_ENCODING_UTF8);
   if (document.Error()) {
     if (error) *error = std::string(document.ErrorDesc()) + " at line " + std::to_string(document.ErrorRow());
     return false;

@@ -39,6 +39,9 @@ class PlistValue {
 
   // Lookups that combine Find and a conversion.
   double NumberAt(const std::string& key, double fallback = 0.0) const;
+  // The number cut to a whole int and clamped to the int range; `fallback`
+  // for a missing or non-numeric value and for NaN.
+  int IntAt(const std::string& key, int fallback = 0) const;
   bool BoolAt(const std::string& key, bool fallback = false) const;
   std::string StringAt(const std::string& key) const;
 

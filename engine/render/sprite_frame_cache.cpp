@@ -120,7 +120,7 @@ bool SpriteFrameCache::AddSpriteFramesWithText(const std::string& plistText, con
     return false;
   }
   const PlistValue* metadata = root.Find("metadata");
-  int format = metadata ? static_cast<int>(metadata->NumberAt("format", 2)) : 2;
+  int format = metadata ? metadata->IntAt("format", 2) : 2;
   if (!texture) {
     std::string name = SheetTextureName(root, sheetKey);
     texture = TextureCache::Instance().AddImage(JoinPath(folder, name));

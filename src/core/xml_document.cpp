@@ -2,12 +2,22 @@
 
 #include <memory>
 
+namespace {
+
+constexpr size_t kTinyXmlOverrun = 4;
+
+}  // namespace
+
 bool CXMLDocument::LoadFile(const char* buffer, size_t length, TiXmlEncoding encoding) {
   Clear();
   location.Clear();
   if (!buffer) length = 0;
 
-  std::unique_ptr<char[]> text(new char[length + 1]);
+  // TinyXML steps over a UTF-8 character by the length its lead byte
+  // announces, so a lead byte just before the end takes it up to three
+  // bytes past the terminator. The zeros after the terminator keep it
+  // inside the buffer, where it stops.
+  std::unique_ptr<char[]> text(new char[length + 1 + kTinyXmlOverrun]());
   size_t out = 0;
   for (size_t in = 0; in < length && buffer[in] != '\0'; ++in) {
     if (buffer[in] == '\r') {

@@ -16,4 +16,9 @@ void CGuiWorldLayer::ApplyWhiteBallImpulse(b2Vec2 impulse, b2Vec2 point) {
   m_pWhiteBall->m_pBody->ApplyLinearImpulse(impulse, point, true);
   m_bAimStarted = false;
   if (IsHelpVisible(2)) SetHelpVisible(2, false);
+  // The first level's "drag around the white ball" hint lies over the
+  // middle of the cloth. A player who shoots along the cue's first aim
+  // never turns it, which would leave the hint covering the balls for the
+  // rest of the level; the first strike retires it as well.
+  if (IsHelpVisible(0)) SetHelpVisible(0, false);
 }

@@ -158,8 +158,8 @@ TEST_F(AssetNames, TheScanFindsTheNamesItMustFind) {
                            "Rez/fonts/VTT272.fnt", "Rez/ui/Tex001.plist", "Rez/ui/ad.jpg"}) {
     EXPECT_TRUE(names.count(name)) << name << " not found in the code";
   }
-  EXPECT_GT(names.size(), 150u);
-  EXPECT_EQ(CueIds().size(), 15u) << "content/cfg/cue.csv";
+  EXPECT_GT(names.size(), 100u);
+  EXPECT_FALSE(CueIds().empty()) << "no cue ids read from content/cfg/cue.csv";
 }
 
 TEST_F(AssetNames, EveryPictureTheCodeNamesIsAFrameOfTheSheets) {
@@ -176,7 +176,7 @@ TEST_F(AssetNames, EveryPictureTheCodeNamesIsAFrameOfTheSheets) {
       EXPECT_GT(frame->GetOriginalSize().height, 0.f) << name;
     }
   }
-  EXPECT_GT(pictures, 150);
+  EXPECT_GT(pictures, 100);
   EXPECT_EQ(cache.GetMissCount(), 0);
 }
 

@@ -40,8 +40,10 @@ class Chapter1 : public ::testing::Test {
 
   // Plays the turns of `level` (index) until it ends: the script first, then
   // the player's own choice of the easiest pot.
-  void PlayLevel(uint32_t level, const std::vector<Shot>& script, int extraTurns, std::string& log) {
+  void PlayLevel(uint32_t level, const std::vector<Shot>& script, int extraTurns, std::string& log,
+                 float aimError = 0.f, uint32_t seed = 0) {
     TablePlayer player(game);
+    player.SetUnsteadyHand(aimError, aimError > 0.f ? 0.1f : 0.f, seed);
     ASSERT_TRUE(player.WaitForTurn()) << "the cue never came";
     size_t next = 0;
     for (int turn = 0; turn < 40 && player.Playing(); ++turn) {
@@ -62,6 +64,7 @@ class Chapter1 : public ::testing::Test {
         return player.World().m_bFoul;
       }();
       ASSERT_TRUE(player.WaitForTurn()) << "the balls never came to rest\n" << log;
+      if (fouled) player.NoteFoul();
       if (player.Verbose()) {
         std::printf("    %s pocketed:", fouled ? "FOUL" : "clean");
         const auto& pocketed = player.World().m_vPocketBalls;
@@ -100,6 +103,50 @@ TEST_F(Chapter1, Explore) {
 
 namespace playtest {
 namespace {
+// Many attempts at every level by a player with an unsteady hand: how
+// often each is won, and with how many stars.
+TEST_F(Chapter1, Difficulty) {
+  const char* noise = std::getenv("PLAYTEST_NOISE");
+  if (!noise) GTEST_SKIP();
+  const int runs = std::getenv("PLAYTEST_RUNS") ? std::atoi(std::getenv("PLAYTEST_RUNS")) : 10;
+  const char* only = std::getenv("PLAYTEST_LEVEL");
+  TablePlayer player(game);
+  game.runner.StepFrames(2 * kSecond);
+  for (uint32_t level = 0; level < 10; ++level) {
+    if (only && static_cast<uint32_t>(std::atoi(only)) != level) continue;
+    int wins = 0, stars = 0, shots = 0;
+    std::string losses;
+    for (int run = 0; run < runs; ++run) {
+      CGuiWorldLayer& w = player.World();
+      if (w.m_bPlaying) w.GameOver(false);
+      w.ShowResult(false, false, 0);
+      w.EndGame();
+      srand48(run * 7919 + 13);
+      game.Gui().StartGame(level);
+      std::string log;
+      PlayLevel(level, {}, 30, log, static_cast<float>(std::atof(noise)), static_cast<uint32_t>(run + 1));
+      game.runner.StepFrames(kSecond);
+      const bool won = game.Data().GetLevelStar(level) > 0 || (IsRewardMode(w.m_eGameMode) && w.m_nShotCount > 0 &&
+                                                                 CGuiWorldLayer::s_nWinCount > 0 && !w.m_bFoul);
+      const uint32_t got = w.m_nStarCount < 3 ? w.m_nStarCount : 3;
+      if (w.m_stReward.levelCoins > 0) {
+        ++wins;
+        stars += static_cast<int>(got);
+        shots += static_cast<int>(w.m_nShotCount);
+      } else {
+        char why[64];
+        std::snprintf(why, sizeof why, " [%s cues %u time %.0f]", w.m_fBombTime != 0.f ? "bomb" : "out", w.m_nCueLeft,
+                      w.m_fTimeLeft);
+        losses += why;
+      }
+      (void)won;
+    }
+    std::printf("level %2u: won %d/%d, stars %.1f, shots %.1f per win;%s\n", level + 1, wins, runs,
+                wins ? static_cast<float>(stars) / static_cast<float>(wins) : 0.f,
+                wins ? static_cast<float>(shots) / static_cast<float>(wins) : 0.f, losses.c_str());
+  }
+}
+
 // Opening shots of a level: aims around the first ball and several pulls.
 TEST_F(Chapter1, SweepOpening) {
   const char* which = std::getenv("PLAYTEST_LEVEL");
@@ -127,6 +174,60 @@ TEST_F(Chapter1, SweepOpening) {
       std::printf(" %+.0f:%s%u", off, bomb ? "B" : (w.m_bFoul ? "F" : ""), w.m_nShotPocketCount);
     }
     std::printf("\n");
+  }
+}
+}  // namespace
+}  // namespace playtest
+
+namespace playtest {
+namespace {
+// How far a pull rolls the balls: the white alone, and an object ball hit
+// full from 200 px.
+TEST_F(Chapter1, CalibratePace) {
+  if (!std::getenv("PLAYTEST_CALIBRATE")) GTEST_SKIP();
+  TablePlayer player(game);
+  game.runner.StepFrames(2 * kSecond);
+  game.Gui().StartGame(0);
+  ASSERT_TRUE(player.WaitForTurn());
+  CGuiWorldLayer& w = player.World();
+  for (bool object : {false, true}) {
+    for (float share : {0.1f, 0.15f, 0.2f, 0.25f, 0.3f, 0.4f, 0.5f}) {
+      w.ClearAllBall();
+      w.m_pCue->SetVisible(false);
+      auto add = [&](_ePhysicsType kind, float x) {
+        CBodySprite* b = w.MakeCircleBody(kind, b2_dynamicBody, b2Vec2(x / 32.f, 287.f / 32.f), 22.f, false);
+        w.m_vBodySprites.push_back(b);
+        if (kind == PHYSICS_WHITE_BALL) w.m_pWhiteBall = b;
+      };
+      add(PHYSICS_WHITE_BALL, 70.f);
+      {
+        CBodySprite* b = w.MakeCircleBody(PHYSICS_BALL_8, b2_dynamicBody, b2Vec2(800.f / 32.f, 450.f / 32.f), 22.f, false);
+        w.m_vBodySprites.push_back(b);
+      }
+      if (object) add(PHYSICS_BALL_1, 270.f);
+      w.m_eTargetBall = PHYSICS_BALL_1;
+      w.m_bPlaying = true;
+      w.m_nCueLeft = 50;
+      w.ShowCue(false);
+      ASSERT_TRUE(player.WaitForTurn());
+      player.AimAt(0.f);
+      player.PullAndRelease(share);
+
+      float maxX[2] = {0.f, 0.f};
+      for (int i = 0; i < 30 * kSecond && !player.Ready(); ++i) {
+        game.runner.StepFrames(1);
+        for (const TableBall& b : player.Balls()) {
+          if (b.kind == PHYSICS_WHITE_BALL) maxX[0] = std::max(maxX[0], b.p.x);
+          if (b.kind == PHYSICS_BALL_1) maxX[1] = std::max(maxX[1], b.p.x);
+        }
+      }
+      const float v = share * player.Reach() * 700.f / w.m_pWhiteBall->m_pBody->GetMass();
+      float after = 0.f;
+      TablePlayer::RollDistance(v, &after, 178.f);
+      std::printf("%s share %.1f: speed %.1f m/s, white to %.0f, object to %.0f; model white %.0f object %.0f\n",
+                  object ? "object" : "alone", share, v, maxX[0], maxX[1], 70.f + TablePlayer::RollDistance(v),
+                  270.f + TablePlayer::RollDistance(0.9f * after));
+    }
   }
 }
 }  // namespace

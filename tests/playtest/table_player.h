@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <functional>
 #include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -136,6 +137,15 @@ inline Shot Auto() { return Shot(); }
 class TablePlayer {
  public:
   explicit TablePlayer(GameHarness& game) : m_game(game) {}
+
+  // An unsteady hand: every pot is lined up with the guide's object-ball
+  // line off by a normal error of `lineDegrees`, and every pull misses by
+  // a share of `pull`. Off by default.
+  void SetUnsteadyHand(float lineDegrees, float pull, uint32_t seed) {
+    m_lineError = lineDegrees;
+    m_pullError = pull;
+    m_hand.seed(seed);
+  }
 
   CGuiWorldLayer& World() const { return *m_game.Gui().GetWorld(); }
   float S() const { return TableScale(); }
@@ -300,6 +310,8 @@ class TablePlayer {
     float share = 0.f;  // may be above 1: the cue cannot reach that pace
     float cut = 0.f;
     int pocket = -1;
+    int spin = 0;       // what the judgement adds to the shot's own
+    std::string after;  // where the white ball may end up
     std::string what;
     std::string why;  // what speaks against it; empty when ok
   };
@@ -323,21 +335,21 @@ class TablePlayer {
   // The pot of `target` into `pocket`: the ghost-ball aim, the cut, whether
   // anything is in either path, where the white ball glances off to, and
   // the pull for a firm pace.
-  Plan JudgePot(eng::Vec2 target, int pocket, float pace, float maxCut = 70.f) const {
+  Plan JudgePot(eng::Vec2 target, int pocket, float pace, float maxCut = 70.f, float misread = 0.f) const {
     Plan plan;
     plan.pocket = pocket;
     const float s = S();
     const eng::Vec2 white = *Find(PHYSICS_WHITE_BALL);
     const eng::Vec2 mouth = PocketMouth(pocket);
-    const eng::Vec2 leave = (mouth - target) / Length(mouth - target);
+    const eng::Vec2 leave = Along(AngleOf(mouth - target) + misread);
     const eng::Vec2 ghost = target - leave * (22.f * s);
     const eng::Vec2 path = ghost - white;
     plan.aim = AngleOf(path);
     plan.cut = std::fabs(Turn(AngleOf(leave), plan.aim));
     plan.why += PathTrouble(white, ghost, target, true);
-    if (PathTrouble(target, mouth, target, false) == "ball in the way; ") plan.why += "object path blocked; ";
+    const std::string objectPath = PathTrouble(target, mouth, target, false);
+    if (!objectPath.empty()) plan.why += "object path: " + objectPath;
     if (plan.cut > maxCut) plan.why += "cut too thin; ";
-    if (WhiteMayScratch(ghost, plan.aim, AngleOf(leave))) plan.why += "white may follow into a pocket; ";
     const _eSlotItem item = PocketItem(pocket);
     if (IsFoulSlotItem(item)) plan.why += "foul pocket; ";
     if (IsBlockSlotItem(item)) plan.why += "closed pocket; ";
@@ -352,6 +364,15 @@ class TablePlayer {
     const float hitSpeed = objectSpeed / (0.9f * std::max(0.2f, std::cos(Rad(plan.cut))));
     plan.share = ShareForSpeed(StartSpeedFor(Length(path), hitSpeed));
     if (plan.share > 1.f) plan.why += "beyond the cue's reach; ";
+    plan.after = WhiteAfterHit(ghost, plan.aim, AngleOf(leave), hitSpeed);
+    // A full hit that lets the white ball roll in after the object ball is
+    // played with draw, which brings it back instead.
+    if (plan.after == "white follows the ball in; ") {
+      plan.spin = -1;
+      plan.after.clear();
+    }
+    plan.why += plan.after;
+    if (FouledBefore(plan.aim)) plan.why += "fouled before; ";
     char what[96];
     std::snprintf(what, sizeof what, "pot ball %d into pocket %d (cut %.1f)", static_cast<int>(World().m_eTargetBall) + 1,
                   pocket, plan.cut);
@@ -372,7 +393,9 @@ class TablePlayer {
       Plan plan = JudgePot(*target, p, pace, strict ? 70.f : 78.f);
       if (Verbose()) std::printf("      pocket %d: aim %.2f cut %.1f pull %.2f %s\n", p, plan.aim, plan.cut, plan.share,
                                  plan.why.c_str());
-      if (!strict && plan.why == "white may follow into a pocket; ") plan.ok = true;
+      if (!strict && !plan.after.empty() && plan.why == plan.after && plan.after != "white runs into the bomb; ") {
+        plan.ok = true;
+      }
       if (!strict && plan.why == "cut too thin; ") plan.ok = true;
       if (!plan.ok) continue;
       const _eSlotItem item = PocketItem(p);
@@ -404,6 +427,7 @@ class TablePlayer {
       const eng::Vec2 stop = item.p + dir * (45.f * s);
       std::string why = PathTrouble(white, stop, white, true);
       if (!Inside(stop, 14.f * s)) why += "stops on a cushion; ";
+      if (FouledBefore(AngleOf(dir))) why += "fouled before; ";
       for (int p = 0; p < 6; ++p) {
         if (SegmentDistance(PocketMouth(p), white, stop) < 34.f * s) why += "passes a pocket; ";
       }
@@ -447,7 +471,10 @@ class TablePlayer {
       }
       return score;
     };
-    if (side == 0) side = room(1) >= room(-1) ? 1 : -1;
+    if (side == 0) {
+      side = room(1) >= room(-1) ? 1 : -1;
+      if (FouledBefore(straight + static_cast<float>(side) * offset)) side = -side;
+    }
     plan.ok = true;
     plan.aim = straight + static_cast<float>(side) * offset;
     plan.share = share;
@@ -475,17 +502,52 @@ class TablePlayer {
     return q.x > left + margin && q.x < right - margin && q.y > bottom + margin && q.y < top - margin;
   }
 
-  // Whether the white ball, glancing off along the tangent line after the
-  // hit at `ghost`, runs straight into a pocket on its way.
-  bool WhiteMayScratch(eng::Vec2 ghost, float aim, float leave) const {
-    if (std::fabs(Turn(aim, leave)) < 3.f) return false;  // a full hit stops it
-    const float side = Turn(aim, leave) > 0.f ? 90.f : -90.f;
-    const eng::Vec2 dir = Along(leave + side);
-    for (int p = 0; p < 6; ++p) {
-      const eng::Vec2 to = PocketMouth(p) - ghost;
-      const float along = to.x * dir.x + to.y * dir.y;
-      if (along <= 0.f || along > 700.f * S()) continue;
-      if (std::fabs(to.x * dir.y - to.y * dir.x) < 30.f * S()) return true;
+  // Follows a ball rolling `length` pixels from `from` along `dir`, off the
+  // cushions, and tells what it meets first: a pocket or a bomb.
+  std::string Trace(eng::Vec2 from, eng::Vec2 dir, float length) const {
+    const float s = S();
+    const eng::Size v = View();
+    const float left = v.width / 2.f - 409.f * s, right = v.width / 2.f + 409.f * s;
+    const float bottom = v.height / 2.f - 225.f * s, top = v.height / 2.f + 162.f * s;
+    eng::Vec2 q = from;
+    const float step = 4.f * s;
+    for (float run = 0.f; run < length; run += step) {
+      q += dir * step;
+      if ((q.x < left && dir.x < 0.f) || (q.x > right && dir.x > 0.f)) dir.x = -dir.x;
+      if ((q.y < bottom && dir.y < 0.f) || (q.y > top && dir.y > 0.f)) dir.y = -dir.y;
+      for (int p = 0; p < 6; ++p) {
+        if (Length(PocketMouth(p) - q) < 24.f * s) return "pocket";
+      }
+      for (const TableBall& b : Balls()) {
+        if (b.kind == PHYSICS_BOMB && Length(b.p - q) < 30.f * s) return "bomb";
+      }
+    }
+    return "";
+  }
+
+  // What the white ball runs into after the hit at `ghost` with `speed`
+  // m/s: it glances off along the tangent line after a cut, or rolls on
+  // after the object ball after a full hit (the collision leaves it a tenth
+  // of its speed).
+  std::string WhiteAfterHit(eng::Vec2 ghost, float aim, float leave, float speed) const {
+    const float cut = Turn(aim, leave);
+    const float along = 0.1f * std::cos(Rad(cut));
+    const float across = std::fabs(std::sin(Rad(cut)));
+    const eng::Vec2 dir = Along(leave) * along + Along(leave + (cut > 0.f ? 90.f : -90.f)) * across;
+    const float rest = Length(dir);
+    if (rest <= 0.f) return "";
+    const std::string met = Trace(ghost, dir / rest, RollDistance(speed * rest) + 20.f * S());
+    if (met == "pocket") return std::fabs(cut) < 8.f ? "white follows the ball in; " : "white may follow into a pocket; ";
+    if (met == "bomb") return "white runs into the bomb; ";
+    return "";
+  }
+
+  // After a fouled shot: that shot is not played again from there.
+  void NoteFoul() { m_fouled.push_back(m_last); }
+  bool FouledBefore(float aim) const {
+    const std::optional<eng::Vec2> white = Find(PHYSICS_WHITE_BALL);
+    for (const Tried& t : m_fouled) {
+      if (white && Length(t.white - *white) < 1.f && std::fabs(Turn(t.aim, aim)) < 0.5f) return true;
     }
     return false;
   }
@@ -498,13 +560,20 @@ class TablePlayer {
       return false;
     }
     char line[256];
+    const int spin = shot.spin != 0 ? shot.spin : plan.spin;
     std::snprintf(line, sizeof line, "%s: aim %.2f pull %.2f spin %d %s%s", plan.what.c_str(), plan.aim,
-                  std::min(plan.share, 1.f), shot.spin, plan.why.empty() ? "" : "despite: ", plan.why.c_str());
+                  std::min(plan.share, 1.f), spin, plan.why.empty() ? "" : "despite: ", plan.why.c_str());
     if (log) *log += std::string(line) + "\n";
     if (Verbose()) std::printf("    %s\n", line);
+    m_last = {*Find(PHYSICS_WHITE_BALL), plan.aim};
+    if (m_lineError > 0.f && plan.pocket >= 0) {
+      const float misread = std::normal_distribution<float>(0.f, m_lineError)(m_hand);
+      plan.aim = JudgePot(*Find(World().m_eTargetBall), plan.pocket, 1.f, 90.f, misread).aim;
+    }
+    if (m_pullError > 0.f) plan.share *= 1.f + std::normal_distribution<float>(0.f, m_pullError)(m_hand);
     AimAt(plan.aim);
     if (Verbose()) std::printf("      aimed %.3f (wanted %.3f)\n", AimDegrees(), plan.aim);
-    ChooseSpin(shot.spin);
+    ChooseSpin(spin);
     PullAndRelease(std::min(plan.share, 1.f));
     return true;
   }
@@ -622,6 +691,17 @@ class TablePlayer {
   }
 
   GameHarness& m_game;
+  // Shots that fouled from where the white ball lies again after the undo;
+  // the player does not play them twice.
+  struct Tried {
+    eng::Vec2 white;
+    float aim;
+  };
+  std::vector<Tried> m_fouled;
+  float m_lineError = 0.f;
+  float m_pullError = 0.f;
+  std::mt19937 m_hand;
+  Tried m_last{};
 };
 
 }  // namespace playtest
