@@ -1,5 +1,7 @@
 #include "app_factory.h"
 
+#include <cstdlib>
+
 #include "core/game_application.h"
 #include "engine/audio/audio_engine.h"
 #include "engine/backends/sdl/audio_mixer.h"
@@ -16,7 +18,7 @@ namespace {
 // The game as the desktop runs it. The host lives as long as the game.
 class DesktopGameApplication : public GameApplication {
  public:
-  explicit DesktopGameApplication(const LaunchOptions& options) {
+  explicit DesktopGameApplication(const LaunchOptions& options) : m_fakeClock(options.fakeClock) {
     if (options.fakeClock >= 0) m_host.UseFakeClock(options.fakeClock);
     SetHostLink(&m_host);
     CGuiManager::SetStartLevelAfterLoading(static_cast<int>(options.level));
@@ -30,6 +32,10 @@ class DesktopGameApplication : public GameApplication {
 
   bool ApplicationDidFinishLaunching() override {
     if (!GameApplication::ApplicationDidFinishLaunching()) return false;
+    // The game seeds the moving pocket items from the wall clock; a run on
+    // the fake clock draws them from the fake start instead, so that a
+    // script plays the same table every time.
+    if (m_fakeClock >= 0) srand48(static_cast<long>(m_fakeClock));
     // The fake clock advances by one frame per step; the real one just runs.
     eng::Director::Instance().GetScheduler().Schedule([this](float) { m_host.OnFrame(); }, this,
                                                       "desktop-host-clock");
@@ -38,6 +44,7 @@ class DesktopGameApplication : public GameApplication {
 
  private:
   CDesktopHost m_host;
+  double m_fakeClock;
 };
 
 }  // namespace

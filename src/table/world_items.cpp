@@ -55,8 +55,18 @@ void CGuiWorldLayer::SetPoolItem(uint32_t pocket, _eSlotItem item) {
   m_eSlotItems[pocket] = item;
   if (pocket < m_vBodySprites.size()) {
     // A blocked pocket is a solid bumper; otherwise balls roll over it.
-    b2Fixture* fixture = m_vBodySprites[pocket]->m_pBody->GetFixtureList();
-    if (fixture) fixture->SetSensor(!IsBlockSlotItem(item));
+    b2Body* body = m_vBodySprites[pocket]->m_pBody;
+    b2Fixture* fixture = body->GetFixtureList();
+    if (fixture && fixture->IsSensor() != !IsBlockSlotItem(item)) {
+      fixture->SetSensor(!IsBlockSlotItem(item));
+      // Box2D refreshes a contact only while one of its bodies is awake. A
+      // ball asleep in the pocket's mouth would keep its sensor contact,
+      // touching but without points, and the first hit that wakes it would
+      // hand that contact to the solver as a solid one, which it cannot
+      // take. Waking the balls that touch the pocket refreshes them in the
+      // next step: a new block pushes them out, an opened pocket lets them be.
+      for (b2ContactEdge* edge = body->GetContactList(); edge; edge = edge->next) edge->other->SetAwake(true);
+    }
   }
   for (eng::Sprite* picture : m_pSlotItemImages[pocket]) {
     if (picture) picture->SetVisible(false);

@@ -28,6 +28,7 @@
 #include "engine/ui/menu_item.h"
 #include "gui/gui_manager.h"
 #include "gui/menu_anim_item.h"
+#include "playtest/fingers.h"
 #include "support/game_harness.h"
 #include "table/body_sprite.h"
 #include "table/table_scale.h"
@@ -136,7 +137,7 @@ inline Shot Auto() { return Shot(); }
 
 class TablePlayer {
  public:
-  explicit TablePlayer(GameHarness& game) : m_game(game) {}
+  TablePlayer(GameHarness& game, Fingers& fingers) : m_game(game), m_fingers(fingers) {}
 
   // An unsteady hand: every pot is lined up with the guide's object-ball
   // line off by a normal error of `lineDegrees`, and every pull misses by
@@ -228,13 +229,13 @@ class TablePlayer {
   void ChooseSpin(int spin) {
     if (spin == 0) return;
     const eng::Vec2 button = MiddleOf(World().m_pStrikeButton);
-    m_game.runner.Tap(button, 3);
+    m_fingers.Tap(button, 3);
     Frames(2);
     const eng::Vec2 o(View().width / 2.f, View().height / 2.f);
     const eng::Vec2 cursor = o + eng::Vec2(0.f, 100.f * S() * static_cast<float>(spin));
-    m_game.runner.Tap(cursor, 3);
+    m_fingers.Tap(cursor, 3);
     Frames(2);
-    m_game.runner.Tap(o + eng::Vec2(0.f, -260.f * S()), 3);
+    m_fingers.Tap(o + eng::Vec2(0.f, -260.f * S()), 3);
     Frames(2);
   }
 
@@ -244,15 +245,15 @@ class TablePlayer {
     const eng::Size v = View();
     const float travel = std::clamp(share, 0.f, 1.f) * Reach() * 300.f * s;
     const eng::Vec2 grip(v.width / 2.f - 460.f * s, v.height / 2.f + 110.f * s);
-    m_game.runner.TouchDown(1, grip);
+    m_fingers.Down(1, grip);
     Frames(1);
     const int steps = std::max(1, static_cast<int>(travel / (12.f * s)));
     for (int i = 1; i <= steps; ++i) {
-      m_game.runner.TouchMove(1, grip - eng::Vec2(0.f, travel * static_cast<float>(i) / static_cast<float>(steps)));
+      m_fingers.Move(1, grip - eng::Vec2(0.f, travel * static_cast<float>(i) / static_cast<float>(steps)));
       Frames(1);
     }
     Frames(3);
-    m_game.runner.TouchUp(1, grip - eng::Vec2(0.f, travel));
+    m_fingers.Up(1, grip - eng::Vec2(0.f, travel));
     Frames(1);
   }
 
@@ -413,7 +414,7 @@ class TablePlayer {
   // The white ball straight over the nearest desk item it can reach with
   // nothing in the way, stopping a little past it, clear of the pockets.
   // `starsOnly` for a level that only wants a star.
-  Plan CollectPlan(bool starsOnly) const {
+  Plan CollectPlan(bool starsOnly, bool lenient = false) const {
     Plan best;
     best.why = "no item to collect";
     const float s = S();
@@ -426,7 +427,7 @@ class TablePlayer {
       const eng::Vec2 dir = (item.p - white) / d;
       const eng::Vec2 stop = item.p + dir * (45.f * s);
       std::string why = PathTrouble(white, stop, white, true);
-      if (!Inside(stop, 14.f * s)) why += "stops on a cushion; ";
+      if (!Inside(stop, 14.f * s) && !lenient) why += "stops on a cushion; ";
       if (FouledBefore(AngleOf(dir))) why += "fouled before; ";
       for (int p = 0; p < 6; ++p) {
         if (SegmentDistance(PocketMouth(p), white, stop) < 34.f * s) why += "passes a pocket; ";
@@ -445,8 +446,10 @@ class TablePlayer {
     return best;
   }
 
-  // A half-ball hit on the target: it leaves about 30 degrees off the aim,
-  // to the side with more room and away from bombs.
+  // A glancing hit on the target to move it and whatever lies by it, with
+  // a look at where both balls run: never into the bomb, the white ball
+  // never into a pocket. Tries the more open side first, then softer and
+  // fuller hits.
   Plan BreakPlan(float share, int side) const {
     Plan plan;
     const std::optional<eng::Vec2> target = Find(World().m_eTargetBall);
@@ -454,31 +457,56 @@ class TablePlayer {
       plan.why = "no target";
       return plan;
     }
+    const float s = S();
     const eng::Vec2 white = *Find(PHYSICS_WHITE_BALL);
     const float d = Length(*target - white);
     const float straight = AngleOf(*target - white);
-    const float offset = Deg(std::asin(std::min(1.f, 11.f * S() / d)));
     auto room = [&](int sign) {
-      // The target leaves along the line of centres at the hit.
-      const float leave = straight - static_cast<float>(sign) * 30.f;
-      const eng::Vec2 end = *target + Along(leave) * (250.f * S());
+      const eng::Vec2 end = *target + Along(straight - static_cast<float>(sign) * 30.f) * (250.f * s);
       float score = 0.f;
       for (const TableBall& b : Balls()) {
         if (Length(b.p - *target) < 1.f) continue;
-        const float gap = SegmentDistance(b.p, *target, end);
-        if (b.kind == PHYSICS_BOMB && gap < 40.f * S()) score -= 100.f;
-        if (IsBallKind(b.kind) && gap < 22.f * S()) score -= 1.f;
+        if (IsBallKind(b.kind) && SegmentDistance(b.p, *target, end) < 22.f * s) score -= 1.f;
       }
       return score;
     };
-    if (side == 0) {
-      side = room(1) >= room(-1) ? 1 : -1;
-      if (FouledBefore(straight + static_cast<float>(side) * offset)) side = -side;
+    std::vector<int> sides;
+    if (side != 0) {
+      sides = {side};
+    } else {
+      sides = room(1) >= room(-1) ? std::vector<int>{1, -1} : std::vector<int>{-1, 1};
+    }
+    const float mass = World().m_pWhiteBall->m_pBody->GetMass();
+    const _stGameConfig& config = m_game.Data().GetConfig();
+    const float rate = gViewRate * gViewRate * gViewRate;
+    for (float pull : {share, share * 0.7f, share * 0.45f}) {
+      for (float cut : {30.f, 15.f, 45.f}) {
+        for (int sign : sides) {
+          const float aim = straight + static_cast<float>(sign) * Deg(std::asin(std::min(1.f, std::sin(Rad(cut)) * 22.f * s / d)));
+          if (FouledBefore(aim)) continue;
+          const float start = pull * Reach() * config.maxPower * rate / mass;
+          float hit = 0.f;
+          RollDistance(start, &hit, std::max(0.f, d - 22.f * s));
+          const float leave = straight - static_cast<float>(sign) * cut;
+          const eng::Vec2 ghost = *target - Along(leave) * (22.f * s);
+          if (!PathTrouble(white, ghost, *target, true).empty()) continue;
+          if (Trace(*target, Along(leave), RollDistance(0.9f * hit * std::cos(Rad(cut)))) == "bomb") continue;
+          if (!WhiteAfterHit(ghost, aim, leave, hit).empty()) continue;
+          plan.ok = true;
+          plan.aim = aim;
+          plan.share = pull;
+          char what[96];
+          std::snprintf(what, sizeof what, "move ball %d (%s, %.0f degree cut)", static_cast<int>(World().m_eTargetBall) + 1,
+                        sign > 0 ? "left half" : "right half", cut);
+          plan.what = what;
+          return plan;
+        }
+      }
     }
     plan.ok = true;
-    plan.aim = straight + static_cast<float>(side) * offset;
-    plan.share = share;
-    plan.what = side > 0 ? "break on the target's left half" : "break on the target's right half";
+    plan.aim = straight;
+    plan.share = share * 0.3f;
+    plan.what = "nudge the target";
     return plan;
   }
 
@@ -552,8 +580,13 @@ class TablePlayer {
     return false;
   }
 
+  // Frames the player looks at the table before each shot.
+  void SetThinkTime(int frames) { m_thinkFrames = frames; }
+
   // Plays one shot; false when there was nothing to play it on.
   bool Play(const Shot& shot, std::string* log = nullptr) {
+    Frames(m_thinkFrames);
+    if (!Ready()) return true;  // the clock ran out meanwhile
     Plan plan = Judge(shot);
     if (!plan.ok && shot.kind != Shot::Kind::Pot) {
       if (log) *log += "cannot play: " + plan.why + "\n";
@@ -611,6 +644,10 @@ class TablePlayer {
       Plan collect = CollectPlan(!reward);
       if (collect.ok) return collect;
     }
+    if (reward && !Find(w.m_eTargetBall)) {
+      Plan collect = CollectPlan(false, true);
+      if (collect.ok) return collect;
+    }
     pot = BestPot(1.f, false);
     if (pot.ok) return pot;
     return BreakPlan(0.45f, 0);
@@ -655,14 +692,14 @@ class TablePlayer {
           ok = fine(c + Along(a) * (radius * s));
         }
         if (!ok) continue;
-        m_game.runner.TouchDown(2, c + Along(start) * (radius * s));
+        m_fingers.Down(2, c + Along(start) * (radius * s));
         Frames(1);
         for (int i = 1; i <= steps; ++i) {
           const float a = start + sweep * static_cast<float>(i) / static_cast<float>(steps);
-          m_game.runner.TouchMove(2, c + Along(a) * (radius * s));
+          m_fingers.Move(2, c + Along(a) * (radius * s));
           Frames(1);
         }
-        m_game.runner.TouchUp(2, c + Along(start + sweep) * (radius * s));
+        m_fingers.Up(2, c + Along(start + sweep) * (radius * s));
         Frames(1);
         return;
       }
@@ -679,18 +716,19 @@ class TablePlayer {
     if (steps == 0) return;
     const float dy = degrees > 0.f ? -2.f : 2.f;  // counter-clockwise: drag down
     eng::Vec2 q(v.width / 2.f + 450.f * s, v.height / 2.f - 50.f * s - dy * static_cast<float>(steps) / 2.f);
-    m_game.runner.TouchDown(4, q);
+    m_fingers.Down(4, q);
     Frames(1);
     for (int i = 0; i < steps; ++i) {
       q.y += dy;
-      m_game.runner.TouchMove(4, q);
+      m_fingers.Move(4, q);
       if (i % 4 == 3) Frames(1);
     }
-    m_game.runner.TouchUp(4, q);
+    m_fingers.Up(4, q);
     Frames(1);
   }
 
   GameHarness& m_game;
+  Fingers& m_fingers;
   // Shots that fouled from where the white ball lies again after the undo;
   // the player does not play them twice.
   struct Tried {
@@ -698,6 +736,7 @@ class TablePlayer {
     float aim;
   };
   std::vector<Tried> m_fouled;
+  int m_thinkFrames = 0;
   float m_lineError = 0.f;
   float m_pullError = 0.f;
   std::mt19937 m_hand;
