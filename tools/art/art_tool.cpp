@@ -64,20 +64,20 @@ int Fail(const std::string& message) {
   return 1;
 }
 
-bool LoadFrame(const art::FrameSpec& spec, const std::string& svg_dir, art::Image& img, std::string& error) {
-  if (!art::RasteriseSvg(art::SvgPathFor(svg_dir, spec.name), spec.width, spec.height, img, error)) {
-    error = spec.name + ": " + error;
+bool LoadFrame(const art::FrameEntry& entry, const std::string& svg_dir, art::Image& img, std::string& error) {
+  if (!art::RasteriseSvg(art::SvgPathFor(svg_dir, entry.name), entry.width, entry.height, img, error)) {
+    error = entry.name + ": " + error;
     return false;
   }
-  if (spec.premultiplied) art::Premultiply(img);
+  if (entry.premultiplied) art::Premultiply(img);
   else art::BleedColour(img, 4);
   return true;
 }
 
 // Rasterises the frames on a few threads; librsvg handles are independent.
-bool LoadFrames(const std::vector<const art::FrameSpec*>& specs, const std::string& svg_dir,
+bool LoadFrames(const std::vector<const art::FrameEntry*>& entries, const std::string& svg_dir,
                 std::vector<art::Image>& images, std::string& error) {
-  images.assign(specs.size(), art::Image());
+  images.assign(entries.size(), art::Image());
   std::mutex lock;
   size_t next = 0;
   bool ok = true;
@@ -86,12 +86,12 @@ bool LoadFrames(const std::vector<const art::FrameSpec*>& specs, const std::stri
       size_t i;
       {
         std::lock_guard<std::mutex> guard(lock);
-        if (next >= specs.size() || !ok) return;
+        if (next >= entries.size() || !ok) return;
         i = next++;
       }
       art::Image img;
       std::string err;
-      const bool loaded = LoadFrame(*specs[i], svg_dir, img, err);
+      const bool loaded = LoadFrame(*entries[i], svg_dir, img, err);
       std::lock_guard<std::mutex> guard(lock);
       if (!loaded) {
         ok = false;
@@ -115,12 +115,12 @@ bool WriteText(const std::string& path, const std::string& text) {
 }
 
 int CmdSheet(const Args& args) {
-  std::vector<art::FrameSpec> specs;
+  std::vector<art::FrameEntry> entries;
   std::string error;
-  if (!art::LoadManifest(Need(args, "--manifest"), specs, error)) return Fail(error);
+  if (!art::LoadManifest(Need(args, "--manifest"), entries, error)) return Fail(error);
   const std::string name = Need(args, "--name"), out_dir = Need(args, "--out");
-  std::vector<const art::FrameSpec*> mine;
-  for (const art::FrameSpec& s : specs)
+  std::vector<const art::FrameEntry*> mine;
+  for (const art::FrameEntry& s : entries)
     if (s.sheet == name) mine.push_back(&s);
   if (mine.empty()) return Fail("no frames listed for sheet " + name);
   std::vector<art::Image> images;
@@ -140,12 +140,12 @@ int CmdSheet(const Args& args) {
 }
 
 int CmdFile(const Args& args) {
-  std::vector<art::FrameSpec> specs;
+  std::vector<art::FrameEntry> entries;
   std::string error;
-  if (!art::LoadManifest(Need(args, "--manifest"), specs, error)) return Fail(error);
+  if (!art::LoadManifest(Need(args, "--manifest"), entries, error)) return Fail(error);
   const std::string name = Need(args, "--name");
-  auto it = std::find_if(specs.begin(), specs.end(), [&](const art::FrameSpec& s) { return s.name == name; });
-  if (it == specs.end() || it->sheet != "-") return Fail(name + " is not listed as a picture file");
+  auto it = std::find_if(entries.begin(), entries.end(), [&](const art::FrameEntry& s) { return s.name == name; });
+  if (it == entries.end() || it->sheet != "-") return Fail(name + " is not listed as a picture file");
   art::Image img;
   if (!LoadFrame(*it, Need(args, "--svg"), img, error)) return Fail(error);
   const std::string path = Need(args, "--out") + "/" + name;
@@ -233,17 +233,17 @@ int CmdContact(const Args& args) {
 }
 
 int CmdScene(const Args& args) {
-  std::vector<art::FrameSpec> specs;
+  std::vector<art::FrameEntry> entries;
   std::string error;
-  if (!art::LoadManifest(Need(args, "--manifest"), specs, error)) return Fail(error);
+  if (!art::LoadManifest(Need(args, "--manifest"), entries, error)) return Fail(error);
   const std::string svg_dir = Need(args, "--svg");
   std::map<std::string, std::unique_ptr<art::Image>> cache;
   std::string load_error;
   auto lookup = [&](const std::string& name) -> const art::Image* {
     auto hit = cache.find(name);
     if (hit != cache.end()) return hit->second.get();
-    auto it = std::find_if(specs.begin(), specs.end(), [&](const art::FrameSpec& s) { return s.name == name; });
-    if (it == specs.end()) return nullptr;
+    auto it = std::find_if(entries.begin(), entries.end(), [&](const art::FrameEntry& s) { return s.name == name; });
+    if (it == entries.end()) return nullptr;
     auto img = std::make_unique<art::Image>();
     if (!LoadFrame(*it, svg_dir, *img, load_error)) return nullptr;
     return (cache[name] = std::move(img)).get();

@@ -6,7 +6,7 @@
 
 namespace art {
 
-bool LoadManifest(const std::string& path, std::vector<FrameSpec>& frames, std::string& error) {
+bool LoadManifest(const std::string& path, std::vector<FrameEntry>& frames, std::string& error) {
   std::ifstream in(path);
   if (!in) {
     error = "cannot open " + path;
@@ -19,27 +19,27 @@ bool LoadManifest(const std::string& path, std::vector<FrameSpec>& frames, std::
     ++line_no;
     if (auto hash = text.find('#'); hash != std::string::npos) text.erase(hash);
     std::istringstream fields(text);
-    FrameSpec spec;
-    if (!(fields >> spec.name)) continue;
+    FrameEntry entry;
+    if (!(fields >> entry.name)) continue;
     std::string flag;
-    if (!(fields >> spec.width >> spec.height >> spec.sheet) || spec.width <= 0 || spec.height <= 0) {
+    if (!(fields >> entry.width >> entry.height >> entry.sheet) || entry.width <= 0 || entry.height <= 0) {
       error = path + ":" + std::to_string(line_no) + ": expected 'name width height sheet'";
       return false;
     }
     while (fields >> flag) {
       if (flag == "premultiplied") {
-        spec.premultiplied = true;
+        entry.premultiplied = true;
       } else {
         error = path + ":" + std::to_string(line_no) + ": unknown flag " + flag;
         return false;
       }
     }
-    if (!seen.insert(spec.name).second) {
-      error = path + ":" + std::to_string(line_no) + ": " + spec.name + " listed twice";
+    if (!seen.insert(entry.name).second) {
+      error = path + ":" + std::to_string(line_no) + ": " + entry.name + " listed twice";
       return false;
     }
-    spec.line = line_no;
-    frames.push_back(spec);
+    entry.line = line_no;
+    frames.push_back(entry);
   }
   return true;
 }

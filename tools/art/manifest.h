@@ -9,7 +9,7 @@
 
 namespace art {
 
-struct FrameSpec {
+struct FrameEntry {
   std::string name;
   int width = 0;
   int height = 0;
@@ -18,7 +18,7 @@ struct FrameSpec {
   int line = 0;
 };
 
-bool LoadManifest(const std::string& path, std::vector<FrameSpec>& frames, std::string& error);
+bool LoadManifest(const std::string& path, std::vector<FrameEntry>& frames, std::string& error);
 
 // Where the generator writes the source of a frame: "<dir>/<name without extension>.svg".
 std::string SvgPathFor(const std::string& svg_dir, const std::string& frame_name);
