@@ -6,9 +6,14 @@
 // The shots are the player's own judgement of the live table (see
 // table_player.h): the easiest clean pot, a desk item still wanted, a
 // glancing hit to open a cluster. A level's script only says how to open
-// where the judgement alone would not win it. PLAYTEST_VERBOSE=1 prints
-// every turn; PLAYTEST_SCRIPTS=DIR writes the touches of the chapter as
-// launcher scripts.
+// where the judgement alone would not win it, or where the level asks for
+// a strike point.
+//
+// By hand: PLAYTEST_VERBOSE=1 prints every turn and the pots considered;
+// PLAYTEST_OPEN and PLAYTEST_SPIN try other openings (OpeningOf);
+// LauncherScripts.DISABLED_Write writes tests/playtest/scripts again and
+// Chapter1.DISABLED_WinRatesOfAnUnsteadyPlayer measures how hard each level
+// is (run them with --gtest_also_run_disabled_tests).
 
 #include <gtest/gtest.h>
 
@@ -41,7 +46,27 @@ std::vector<Shot> OpeningOf(uint32_t level) {
     int side = 0;
     if (std::sscanf(open, "%u:%f,%d", &index, &share, &side) == 3 && index == level) return {Break(share, side)};
   }
+  // PLAYTEST_SPIN=LEVEL:A,B,... plays the first turns of level index
+  // LEVEL by judgement with these strike points.
+  if (const char* spins = std::getenv("PLAYTEST_SPIN")) {
+    unsigned index = 0;
+    int used = 0;
+    if (std::sscanf(spins, "%u:%n", &index, &used) == 1 && index == level) {
+      std::vector<Shot> out;
+      for (const char* p = spins + used; *p;) {
+        out.push_back(Auto(std::atoi(p)));
+        while (*p && *p != ',') ++p;
+        if (*p == ',') ++p;
+      }
+      return out;
+    }
+  }
   switch (level) {
+    case 3:
+      // The follow-and-draw level: the star first, then ball 1 into the
+      // bottom-left pocket with draw, which brings the white ball back up
+      // the table instead of leaving it under the cushion.
+      return {Auto(), Auto(-1)};
     case 9:
       // Eight balls loose in front of the white one: a soft glancing touch
       // on the left half of ball 1 opens the rack without scattering it.
@@ -111,23 +136,9 @@ class PlaytestBase : public ::testing::Test {
     for (int turn = 0; turn < 40 && player.Playing(); ++turn) {
       if (player.Verbose()) std::printf("  level %u turn %d: %s\n", level + 1, turn + 1, player.Describe().c_str());
       const Shot shot = next < script.size() ? script[next++] : Auto();
-      const bool fouledBefore = World().m_bFoul;
-      if (!player.Play(shot, &log)) {
-        ADD_FAILURE() << "level " << level + 1 << ": nothing to play\n" << log;
+      if (!player.PlayTurn(shot, &log)) {
+        ADD_FAILURE() << "level " << level + 1 << ": the turn could not be played\n" << log;
         break;
-      }
-      bool fouled = false;
-      for (int i = 0; i < 60 * kSecond && player.Playing() && !player.Ready(); ++i) {
-        fouled = fouled || (World().m_bFoul && !fouledBefore) || World().m_fRetryTime != 0.f;
-        fingers.Frames(1);
-      }
-      if (!player.WaitForTurn()) {
-        ADD_FAILURE() << "level " << level + 1 << ": the balls never came to rest\n" << log;
-        break;
-      }
-      if (fouled) {
-        player.NoteFoul();
-        log += "  (foul)\n";
       }
     }
     return log;
@@ -138,8 +149,8 @@ class PlaytestBase : public ::testing::Test {
   void ExpectWon(uint32_t level, int32_t coinsBefore, const std::string& log) {
     fingers.Frames(6 * kSecond);
     CGuiWorldLayer& w = World();
-    const std::string context = "level " + std::to_string(level + 1) + " after " + std::to_string(w.m_nShotCount) +
-                                " shots:\n" + log;
+    const std::string context =
+        "level " + std::to_string(level + 1) + " after " + std::to_string(w.m_nShotCount) + " shots:\n" + log;
     ASSERT_FALSE(w.m_bPlaying) << context;
     EXPECT_TRUE(w.m_pResultLayer->IsVisible()) << "no result panel; " << context;
     EXPECT_GT(User().coins, coinsBefore) << "a win pays its coins; " << context;
@@ -151,13 +162,6 @@ class PlaytestBase : public ::testing::Test {
       EXPECT_TRUE(w.m_pResultStars[0]->IsVisible()) << "at least one star; " << context;
       EXPECT_GE(game.Data().GetLevelStar(level), 1) << context;
     }
-  }
-
-  void WriteScript(const std::string& name, const std::string& header) {
-    const char* dir = std::getenv("PLAYTEST_SCRIPTS");
-    if (!dir) return;
-    std::ofstream out(std::string(dir) + "/" + name);
-    out << header << fingers.Script();
   }
 
   GameHarness game;
@@ -176,13 +180,6 @@ TEST_P(ChapterLevel, WonByTouchesFromTheStageSelect) {
   const int32_t coins = User().coins;
   const std::string log = PlayLevel(level);
   ExpectWon(level, coins, log);
-  fingers.Capture("dump", "result.txt");
-  WriteScript("level" + std::to_string(level + 1) + ".txt",
-              "# Level " + std::to_string(level + 1) +
-                  " from a profile that has passed the levels before it: menu, stage select,\n"
-                  "# the level's button, every shot by touches, the result panel.\n"
-                  "# pocket-order --headless --fake-clock 1700000000 --data-dir DIR --script THIS\n"
-                  "# (DIR holding that profile; see chapter1_test.cpp)\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(Chapter1, ChapterLevel, ::testing::Range(0u, kChapterLevels),
@@ -204,6 +201,9 @@ TEST_F(Chapter1, PlayedThroughFromTheMenuWithTheNextButton) {
     const int32_t coins = User().coins;
     const std::string log = PlayLevel(level);
     ASSERT_NO_FATAL_FAILURE(ExpectWon(level, coins, log));
+    if (std::getenv("PLAYTEST_VERBOSE")) {
+      std::printf("after level %u: %d lives, %d coins\n", level + 1, User().lives, User().coins);
+    }
     if (User().lives == 0) {
       // No life to start the next level with: the player comes back later.
       const uint64_t later = game.host.GetMachineTimeMs() + 301u * 1000u;
@@ -280,15 +280,7 @@ TEST(LauncherScripts, DISABLED_Write) {
     size_t next = 0;
     for (int turn = 0; turn < 40 && player.Playing(); ++turn) {
       fingers.Comment("shot " + std::to_string(turn + 1) + ": " + player.Describe());
-      const bool fouledBefore = world.m_bFoul;
-      ASSERT_TRUE(player.Play(next < script.size() ? script[next++] : Auto()));
-      bool fouled = false;
-      for (int i = 0; i < 60 * kSecond && player.Playing() && !player.Ready(); ++i) {
-        fouled = fouled || (world.m_bFoul && !fouledBefore) || world.m_fRetryTime != 0.f;
-        fingers.Frames(1);
-      }
-      ASSERT_TRUE(player.WaitForTurn());
-      if (fouled) player.NoteFoul();
+      ASSERT_TRUE(player.PlayTurn(next < script.size() ? script[next++] : Auto()));
     }
     fingers.Frames(6 * kSecond);
     EXPECT_TRUE(world.m_pNextButton->IsVisible()) << "level " << index + 1 << " was not won";
@@ -297,12 +289,16 @@ TEST(LauncherScripts, DISABLED_Write) {
     const std::string name = level < 0 ? "menu_level1.txt" : "level" + std::to_string(index + 1) + ".txt";
     std::ofstream out(std::string(dir) + "/" + name);
     out << "# args: " << (level < 0 ? std::string() : "--level " + std::to_string(index)) << "\n"
-        << "# " << (level < 0 ? "Level 1 from the main menu on a fresh profile: PLAY, the daily reward, the stage "
-                                "select, the level button,"
-                              : "Level " + std::to_string(index + 1) + " straight from the loading screen:")
+        << "# "
+        << (level < 0 ? "Level 1 from the main menu on a fresh profile: PLAY, the daily reward, the stage "
+                        "select, the level button,"
+                      : "Level " + std::to_string(index + 1) + " straight from the loading screen:")
         << "\n# every shot by touches (a drag around the white ball, the wheel, the power slider),\n"
         << "# the result panel at the end (result.txt, result.png in the working folder).\n"
         << "#   pocket-order --headless --fake-clock " << kFakeClock << " --data-dir EMPTY_DIR ARGS --script THIS\n"
+        << "# Before each shot: KIND@(X,Y) of every body (0-7 balls 1-8, 8 the white ball, 9 bomb,\n"
+        << "# 10 star, 11 life, 12 coins) and the item of each pocket (0 none, 1 closed, 2 foul, 3-5 star,\n"
+        << "# life, coins, 6-10 the same moving).\n"
         << fingers.Script();
   }
 }
@@ -326,14 +322,15 @@ TEST(LauncherScripts, EveryScriptEndsOnAWonResult) {
     ASSERT_NE(made, nullptr);
     const fs::path work = made;
     fs::create_directories(work / "data");
-    const std::string command = "cd '" + work.string() + "' && '" + launcher.string() +
-                                "' --headless --fake-clock " + std::to_string(kFakeClock) + " --data-dir data " +
-                                args + " --script '" + entry.path().string() + "' > log.txt 2>&1";
+    const std::string command = "cd '" + work.string() + "' && '" + launcher.string() + "' --headless --fake-clock " +
+                                std::to_string(kFakeClock) + " --data-dir data " + args + " --script '" +
+                                entry.path().string() + "' > log.txt 2>&1";
     EXPECT_EQ(std::system(command.c_str()), 0) << command;
     std::ifstream dump(work / "result.txt");
     bool next = false;
     for (std::string line; std::getline(dump, line);) {
-      if (line.find("\"Result_Btn_NextLevels.png\"") != std::string::npos && line.find("shown=1") != std::string::npos) {
+      if (line.find("\"Result_Btn_NextLevels.png\"") != std::string::npos &&
+          line.find("shown=1") != std::string::npos) {
         next = true;
       }
     }
@@ -357,8 +354,10 @@ TEST(LauncherScripts, EveryScriptEndsOnAWonResult) {
 // the share of wins, the stars and the shots of a win. PLAYTEST_PACKAGE
 // plays a package other than the built one (an edited layout).
 TEST_F(Chapter1, DISABLED_WinRatesOfAnUnsteadyPlayer) {
-  const float noise = std::getenv("PLAYTEST_NOISE") ? static_cast<float>(std::atof(std::getenv("PLAYTEST_NOISE"))) : 1.f;
-  const int think = std::getenv("PLAYTEST_THINK") ? static_cast<int>(std::atof(std::getenv("PLAYTEST_THINK")) * kSecond) : 0;
+  const float noise =
+      std::getenv("PLAYTEST_NOISE") ? static_cast<float>(std::atof(std::getenv("PLAYTEST_NOISE"))) : 1.f;
+  const int think =
+      std::getenv("PLAYTEST_THINK") ? static_cast<int>(std::atof(std::getenv("PLAYTEST_THINK")) * kSecond) : 0;
   const int runs = std::getenv("PLAYTEST_RUNS") ? std::atoi(std::getenv("PLAYTEST_RUNS")) : 20;
   const char* only = std::getenv("PLAYTEST_LEVEL");
   fingers.Frames(2 * kSecond);
@@ -377,15 +376,7 @@ TEST_F(Chapter1, DISABLED_WinRatesOfAnUnsteadyPlayer) {
       player.SetThinkTime(think);
       ASSERT_TRUE(player.WaitForTurn());
       for (int turn = 0; turn < 40 && player.Playing(); ++turn) {
-        const bool fouledBefore = w.m_bFoul;
-        if (!player.Play(Auto())) break;
-        bool fouled = false;
-        for (int i = 0; i < 60 * kSecond && player.Playing() && !player.Ready(); ++i) {
-          fouled = fouled || (w.m_bFoul && !fouledBefore) || w.m_fRetryTime != 0.f;
-          fingers.Frames(1);
-        }
-        ASSERT_TRUE(player.WaitForTurn());
-        if (fouled) player.NoteFoul();
+        if (!player.PlayTurn(Auto())) break;
       }
       if (w.m_stReward.levelCoins > 0) {
         ++wins;

@@ -53,8 +53,8 @@ class Fingers {
   void Note(const char* verb, int id, eng::Vec2 p) {
     char line[96];
     // Nine significant digits carry a float exactly through the text.
-    std::snprintf(line, sizeof line, "%llu %s %d %.9g %.9g\n",
-                  static_cast<unsigned long long>(m_runner.GetFrame() + 1), verb, id, p.x, p.y);
+    std::snprintf(line, sizeof line, "%llu %s %d %.9g %.9g\n", static_cast<unsigned long long>(m_runner.GetFrame() + 1),
+                  verb, id, p.x, p.y);
     m_script += line;
   }
 

@@ -8,6 +8,7 @@
 // Screen pixels throughout (origin bottom-left, y up); angles in degrees,
 // counter-clockwise from +x, as atan2 gives them.
 
+#include <box2d/box2d.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -18,8 +19,6 @@
 #include <random>
 #include <string>
 #include <vector>
-
-#include <box2d/box2d.h>
 
 #include "data/data_manager.h"
 #include "engine/core/director.h"
@@ -94,15 +93,15 @@ struct TableBall {
 //   Collect  the white ball over the nearest desk item it can reach cleanly;
 //   Break    a half-ball hit on the target to open a cluster;
 //   Auto     what the player would do here: a clean pot, else a desk item
-//            still wanted, else a riskier pot, else a break.
+//            still wanted, else a riskier pot, else a break; with a strike
+//            point of its own when one is given.
 struct Shot {
   enum class Kind { Pot, Roll, Collect, Break, Auto } kind = Kind::Auto;
   int pocket = -1;
-  eng::Vec2 point;      // Roll: layout pixels
-  float power = 1.f;    // Pot: times the pace the player judges; Roll, Break: share of the pull
-  int spin = 0;         // -1 draw, 0 centre, +1 follow
-  int side = 0;         // Break: +1 hit the target's left half, -1 its right, 0 the more open side
-  const char* note = "";
+  eng::Vec2 point;    // Roll: layout pixels
+  float power = 1.f;  // Pot: times the pace the player judges; Roll, Break: share of the pull
+  int spin = 0;       // -1 draw, 0 centre, +1 follow
+  int side = 0;       // Break: +1 hit the target's left half, -1 its right, 0 the more open side
 };
 
 inline Shot Pot(int pocket = -1, float pace = 1.f, int spin = 0) {
@@ -133,7 +132,11 @@ inline Shot Break(float share, int side = 0) {
   s.side = side;
   return s;
 }
-inline Shot Auto() { return Shot(); }
+inline Shot Auto(int spin = 0) {
+  Shot s;
+  s.spin = spin;
+  return s;
+}
 
 class TablePlayer {
  public:
@@ -375,8 +378,8 @@ class TablePlayer {
     plan.why += plan.after;
     if (FouledBefore(plan.aim)) plan.why += "fouled before; ";
     char what[96];
-    std::snprintf(what, sizeof what, "pot ball %d into pocket %d (cut %.1f)", static_cast<int>(World().m_eTargetBall) + 1,
-                  pocket, plan.cut);
+    std::snprintf(what, sizeof what, "pot ball %d into pocket %d (cut %.1f)",
+                  static_cast<int>(World().m_eTargetBall) + 1, pocket, plan.cut);
     plan.what = what;
     plan.ok = plan.why.empty();
     return plan;
@@ -392,8 +395,9 @@ class TablePlayer {
     float bestScore = 1e9f;
     for (int p = 0; p < 6; ++p) {
       Plan plan = JudgePot(*target, p, pace, strict ? 70.f : 78.f);
-      if (Verbose()) std::printf("      pocket %d: aim %.2f cut %.1f pull %.2f %s\n", p, plan.aim, plan.cut, plan.share,
-                                 plan.why.c_str());
+      if (Verbose())
+        std::printf("      pocket %d: aim %.2f cut %.1f pull %.2f %s\n", p, plan.aim, plan.cut, plan.share,
+                    plan.why.c_str());
       if (!strict && !plan.after.empty() && plan.why == plan.after && plan.after != "white runs into the bomb; ") {
         plan.ok = true;
       }
@@ -482,7 +486,8 @@ class TablePlayer {
     for (float pull : {share, share * 0.7f, share * 0.45f}) {
       for (float cut : {30.f, 15.f, 45.f}) {
         for (int sign : sides) {
-          const float aim = straight + static_cast<float>(sign) * Deg(std::asin(std::min(1.f, std::sin(Rad(cut)) * 22.f * s / d)));
+          const float aim =
+              straight + static_cast<float>(sign) * Deg(std::asin(std::min(1.f, std::sin(Rad(cut)) * 22.f * s / d)));
           if (FouledBefore(aim)) continue;
           const float start = pull * Reach() * config.maxPower * rate / mass;
           float hit = 0.f;
@@ -496,8 +501,8 @@ class TablePlayer {
           plan.aim = aim;
           plan.share = pull;
           char what[96];
-          std::snprintf(what, sizeof what, "move ball %d (%s, %.0f degree cut)", static_cast<int>(World().m_eTargetBall) + 1,
-                        sign > 0 ? "left half" : "right half", cut);
+          std::snprintf(what, sizeof what, "move ball %d (%s, %.0f degree cut)",
+                        static_cast<int>(World().m_eTargetBall) + 1, sign > 0 ? "left half" : "right half", cut);
           plan.what = what;
           return plan;
         }
@@ -565,7 +570,8 @@ class TablePlayer {
     const float rest = Length(dir);
     if (rest <= 0.f) return "";
     const std::string met = Trace(ghost, dir / rest, RollDistance(speed * rest) + 20.f * S());
-    if (met == "pocket") return std::fabs(cut) < 8.f ? "white follows the ball in; " : "white may follow into a pocket; ";
+    if (met == "pocket")
+      return std::fabs(cut) < 8.f ? "white follows the ball in; " : "white may follow into a pocket; ";
     if (met == "bomb") return "white runs into the bomb; ";
     return "";
   }
@@ -608,6 +614,29 @@ class TablePlayer {
     if (Verbose()) std::printf("      aimed %.3f (wanted %.3f)\n", AimDegrees(), plan.aim);
     ChooseSpin(spin);
     PullAndRelease(std::min(plan.share, 1.f));
+    return true;
+  }
+
+  // One turn: the shot, then frames until the table is ready for the next
+  // one or the level has ended. A shot that fouled is not tried again from
+  // the same place. False when there was nothing to play or the balls never
+  // came to rest.
+  bool PlayTurn(const Shot& shot, std::string* log = nullptr) {
+    const bool fouledBefore = World().m_bFoul;
+    if (!Play(shot, log)) return false;
+    bool fouled = false;
+    for (int i = 0; i < 60 * kSecond && Playing() && !Ready(); ++i) {
+      fouled = fouled || (World().m_bFoul && !fouledBefore) || World().m_fRetryTime != 0.f;
+      Frames(1);
+    }
+    if (!WaitForTurn()) {
+      if (log) *log += "the balls never came to rest\n";
+      return false;
+    }
+    if (fouled) {
+      NoteFoul();
+      if (log) *log += "  (foul)\n";
+    }
     return true;
   }
 
