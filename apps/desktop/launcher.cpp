@@ -116,8 +116,8 @@ int RunLauncher(const LaunchOptions& options, const ApplicationFactory& makeApp,
       bool ok = kind == Capture::Kind::Dump ? WriteDump(path, out, error) : output->SavePng(path, error);
       if (ok) return;
       err << "pocket-order: frame " << frame << ": " << error << "\n";
-      // Screenshots without a renderer are expected for now; the run goes on.
-      if (kind == Capture::Kind::Dump) status = 1;
+      // The run goes on; its exit status says a capture is missing.
+      status = 1;
     };
 
     RunnerInput input(runner, quit);
