@@ -57,7 +57,7 @@ Rgba Colour(Rgb c, float alpha) { return {c.r / 255.f, c.g / 255.f, c.b / 255.f,
 }  // namespace
 
 GlyphRasterizer::GlyphRasterizer(FT_Library library, FT_Face face, const FontRecipe& recipe)
-    : m_library(library), m_face(face), m_recipe(recipe) {
+    : m_face(face), m_recipe(recipe) {
   if (recipe.outline > 0.f) {
     FT_Stroker stroker = nullptr;
     if (FT_Stroker_New(library, &stroker) == 0) {

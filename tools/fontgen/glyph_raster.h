@@ -40,7 +40,6 @@ class GlyphRasterizer {
   };
   bool Rasterize(uint32_t glyphIndex, float grow, Coverage& out, int& advance);
 
-  FT_Library m_library;
   FT_Face m_face;
   const FontRecipe& m_recipe;
   void* m_stroker = nullptr;
