@@ -167,19 +167,15 @@ TEST(Utf16Test, ConversionsAgreeOnEveryKindOfCharacter) {
     EXPECT_EQ(Utf8ToUtf16(c.utf8), c.utf16);
     EXPECT_EQ(Utf16ToUtf8(c.utf16), c.utf8);
   }
-  struct Broken {
-    const char* what;
-    std::string utf8;
-    std::u16string utf16;
-  };
-  const Broken broken[] = {
+  // Broken input reads as U+FFFD; only this direction is checked.
+  const Case broken[] = {
       {"a stray continuation byte", "a\x80z", u"a\uFFFDz"},
       {"a cut-off sequence at the end", "a\xe5\x8f", u"a\uFFFD"},
       {"an overlong slash", "\xc0\xaf", u"\uFFFD\uFFFD"},
       {"an encoded surrogate", "\xed\xa0\x80", u"\uFFFD"},
       {"beyond U+10FFFF", "\xf4\x90\x80\x80", u"\uFFFD"},
   };
-  for (const Broken& c : broken) {
+  for (const Case& c : broken) {
     SCOPED_TRACE(c.what);
     EXPECT_EQ(Utf8ToUtf16(c.utf8), c.utf16);
   }
