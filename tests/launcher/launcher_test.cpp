@@ -132,7 +132,8 @@ class LauncherRunTest : public ::testing::Test {
     options.scriptPath = dir + "/script.txt";
     options.headless = true;
     options.dataDir = dir + "/data";
-    return RunLauncher(options, [] { return std::make_unique<ProbeApp>(); }, out, err);
+    return RunLauncher(
+        options, [](const LaunchOptions&, RunControl&) { return std::make_unique<ProbeApp>(); }, out, err);
   }
   std::string dir;
   std::ostringstream out, err;
