@@ -30,6 +30,13 @@ extern "C" void OnInterrupt(int) { g_interrupted = true; }
 
 constexpr const char* kProfileFile = "user.dat";
 
+// The file's bytes; empty, without a warning, when there is no such file.
+eng::Bytes ReadIfPresent(const std::string& path) {
+  std::error_code ignored;
+  if (!std::filesystem::exists(path, ignored)) return {};
+  return eng::FileUtils::ReadDeviceFile(path);
+}
+
 std::string WithSlash(std::string dir) {
   if (!dir.empty() && dir.back() != '/') dir += '/';
   return dir;
@@ -105,7 +112,7 @@ bool PlaceScriptProfile(const ScriptEvent& profile, LaunchOptions& options, std:
   std::error_code ignored;
   std::filesystem::create_directories(options.dataDir, ignored);
   const std::string path = WithSlash(options.dataDir) + kProfileFile;
-  const eng::Bytes existing = eng::FileUtils::ReadDeviceFile(path);
+  const eng::Bytes existing = ReadIfPresent(path);
   if (!existing.empty() && existing != bytes) {
     error = options.dataDir + " already holds other progress; replay into an empty folder (or without --data-dir)";
     return false;
@@ -419,7 +426,7 @@ int RunLauncher(const LaunchOptions& commandLine, const ApplicationFactory& make
   }
   if (recorder.IsOpen()) {
     recorder.Header(options, eng::Size(static_cast<float>(options.width), static_cast<float>(options.height)),
-                    eng::FileUtils::ReadDeviceFile(dataDir + kProfileFile));
+                    ReadIfPresent(dataDir + kProfileFile));
   }
 
   // The last frame: --frames, else the last script line's frame, else none.

@@ -42,7 +42,7 @@ std::unique_ptr<SdlWindowHost> SdlWindowHost::Create(const Options& options) {
   if (!(window.width > 0.f && window.height > 0.f)) window = Size(960.f, 640.f);
   // A window bigger than the desktop (a size remembered from a bigger
   // screen) is brought within it.
-  SDL_Rect usable;
+  SDL_Rect usable{0, 0, 0, 0};
   if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w >= kMinimumWidth && usable.h >= kMinimumHeight) {
     window.width = std::min(window.width, static_cast<float>(usable.w));
     window.height = std::min(window.height, static_cast<float>(usable.h));
@@ -51,8 +51,16 @@ std::unique_ptr<SdlWindowHost> SdlWindowHost::Create(const Options& options) {
   Uint32 flags = SDL_WINDOW_SHOWN | (options.resizable ? SDL_WINDOW_RESIZABLE : 0) |
                  (options.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+  // A window that opens fullscreen is made at the desktop's size: some
+  // systems (X without a window manager) keep the drawing surface at the
+  // size the window was made with.
+  Size made = window;
+  if (options.fullscreen && usable.w > 0) {
+    SDL_DisplayMode desktop;
+    if (SDL_GetDesktopDisplayMode(0, &desktop) == 0) made = Size(static_cast<float>(desktop.w), static_cast<float>(desktop.h));
+  }
   host->m_window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                    static_cast<int>(window.width), static_cast<int>(window.height), flags);
+                                    static_cast<int>(made.width), static_cast<int>(made.height), flags);
   if (!host->m_window) {
     ENG_LOG_WARN("render: cannot open a window: %s", SDL_GetError());
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
