@@ -50,7 +50,7 @@ foreach(size ${icon_sizes})
   install(FILES ${icon_dir}/${size}/pocket-order.png
           DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps)
 endforeach()
-install(FILES ${PROJECT_SOURCE_DIR}/content/fonts/FONT-LICENSES.txt DESTINATION ${CMAKE_INSTALL_DOCDIR})
+install(FILES ${PROJECT_SOURCE_DIR}/content/fonts/FONT-LICENSES.txt DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/pocket-order)
 
 # The .deb. Its dependencies come from the program's own libraries
 # (dpkg-shlibdeps) where the machine has it, else from this list.
@@ -61,6 +61,8 @@ set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Pool puzzle game: pot the balls in the or
 set(CPACK_PACKAGE_CONTACT "Pocket Order developers <pocket-order@localhost>")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+# The .deb carries the game without its debugging symbols.
+set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "")
 find_program(POCKET_DPKG_SHLIBDEPS dpkg-shlibdeps)
