@@ -342,7 +342,8 @@ bool DecodeBase64(const std::string& text, std::vector<uint8_t>& bytes) {
       if (v[k] < 0) return false;
     }
     const int pad = last ? (text[i + 3] == '=') + (text[i + 2] == '=') : 0;
-    if (pad == 2 && text[i + 3] != '=') return false;
+    // Padding only at the very end: "xx==" or "xxx=".
+    if (last && text[i + 2] == '=' && text[i + 3] != '=') return false;
     const uint32_t word = (static_cast<uint32_t>(v[0]) << 18) | (static_cast<uint32_t>(v[1]) << 12) |
                           (static_cast<uint32_t>(v[2]) << 6) | static_cast<uint32_t>(v[3]);
     bytes.push_back(static_cast<uint8_t>(word >> 16));
