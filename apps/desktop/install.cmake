@@ -64,7 +64,8 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 # The .deb carries the game without its debugging symbols.
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
-set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "")
+# SDL draws its "Leave Pocket Order?" dialog on X with the core X fonts.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xfonts-base")
 find_program(POCKET_DPKG_SHLIBDEPS dpkg-shlibdeps)
 if(POCKET_DPKG_SHLIBDEPS)
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
