@@ -150,7 +150,8 @@ Plays Pocket Order. Frames are numbered from 1; each lasts 1/60 s.
   --frames N           stop after N frames
   --data-dir DIR       keep the player's data in DIR (default
                        $XDG_DATA_HOME/pocket-order or ~/.local/share/pocket-order)
-  --package DIR        read the game package from DIR (default: )" + DefaultPackageDir() + R"()
+  --package DIR        read the game package from DIR (default:
+                       )" + DefaultPackageDir() + R"()
   --script FILE        timed input, one event per line: FRAME VERB ARGS
   --screenshot PATH    save a PNG of the screen ...
   --dump PATH          ... or a text dump of the scene ("-": standard output)
@@ -167,6 +168,7 @@ Plays Pocket Order. Frames are numbered from 1; each lasts 1/60 s.
 
 Script verbs (X Y in scene pixels, origin bottom-left):
   down ID X Y, move ID X Y, up ID X Y   a finger goes down, moves, lifts
+  cancel ID X Y                         a touch taken away (the window lost focus)
   back                                  the back key
   background, foreground                the app loses / regains the screen
   quit                                  end the run

@@ -53,7 +53,7 @@ size=$(od -An -tu1 -j16 -N8 "$usr/share/icons/hicolor/256x256/apps/pocket-order.
 # The installed game finds the package installed beside it, wherever the
 # tree was unpacked, and plays: the main menu after a few frames, the
 # player's data in the XDG data folder.
-"$usr/bin/pocket-order" --help | grep -qF "(default: $usr/share/pocket-order)" \
+"$usr/bin/pocket-order" --help | grep -qxF "                       $usr/share/pocket-order)" \
   || fail "the installed game does not read its installed package: $("$usr/bin/pocket-order" --help | grep -A1 -e --package)"
 env -u DISPLAY -u WAYLAND_DISPLAY HOME="$work/home" XDG_DATA_HOME="$work/xdg" SDL_AUDIODRIVER=dummy \
   "$usr/bin/pocket-order" --headless --frames 90 --dump "$work/menu.txt" 2>"$work/run.log" \
