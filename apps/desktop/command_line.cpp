@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <filesystem>
 
 namespace launcher {
 namespace {
@@ -29,6 +30,28 @@ bool ParseSize(const std::string& text, int& width, int& height) {
 
 }  // namespace
 
+std::string DefaultPackageDir() {
+  // An installed game reads the package installed beside it (the path from
+  // its bin folder to the data folder is fixed when the build is set up), so
+  // an installed tree works wherever it is unpacked.
+#ifdef POCKET_INSTALLED_PACKAGE_FROM_BIN
+  std::error_code error;
+  const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", error);
+  if (!error) {
+    const std::filesystem::path installed =
+        (exe.parent_path() / POCKET_INSTALLED_PACKAGE_FROM_BIN).lexically_normal();
+    if (std::filesystem::is_regular_file(installed / "Rez" / "cfg" / "config.csv", error)) {
+      return installed.string();
+    }
+  }
+#endif
+#ifdef POCKET_PACKAGE_DIR
+  return POCKET_PACKAGE_DIR;
+#else
+  return "package";
+#endif
+}
+
 bool ParseCommandLine(int argc, const char* const* argv, LaunchOptions& options, std::string& error) {
   options = LaunchOptions{};
   Capture* lastCapture = nullptr;
@@ -53,6 +76,7 @@ bool ParseCommandLine(int argc, const char* const* argv, LaunchOptions& options,
         error = "--size wants WIDTHxHEIGHT in pixels, like 960x640, not '" + v + "'";
         return false;
       }
+      options.sizeGiven = true;
     } else if (arg == "--frames") {
       if (!value(v)) return false;
       if (!ParseInt(v, 0, options.frames)) {
@@ -98,6 +122,14 @@ bool ParseCommandLine(int argc, const char* const* argv, LaunchOptions& options,
         return false;
       }
       options.fakeClock = static_cast<double>(seconds);
+    } else if (arg == "--seed") {
+      if (!value(v)) return false;
+      if (!ParseInt(v, 0, options.seed) || options.seed > (int64_t{1} << 48)) {
+        error = "--seed wants a whole number, not '" + v + "'";
+        return false;
+      }
+    } else if (arg == "--record") {
+      if (!value(options.recordPath)) return false;
     } else {
       error = "unknown option '" + arg + "' (try --help)";
       return false;
@@ -112,13 +144,14 @@ std::string UsageText(const std::string& program) {
 Plays Pocket Order. Frames are numbered from 1; each lasts 1/60 s.
 
   --help               this text
-  --size WxH           view size in pixels (default 960x640)
+  --size WxH           view size in pixels (default 960x640; a window opens
+                       at the size and fullscreen choice it had last time)
   --headless           no window; run as fast as possible
   --frames N           stop after N frames
   --data-dir DIR       keep the player's data in DIR (default
                        $XDG_DATA_HOME/pocket-order or ~/.local/share/pocket-order)
-  --package DIR        read the game package from DIR (default: the one the
-                       build made)
+  --package DIR        read the game package from DIR (default:
+                       )" + DefaultPackageDir() + R"()
   --script FILE        timed input, one event per line: FRAME VERB ARGS
   --screenshot PATH    save a PNG of the screen ...
   --dump PATH          ... or a text dump of the scene ("-": standard output)
@@ -128,13 +161,26 @@ Plays Pocket Order. Frames are numbered from 1; each lasts 1/60 s.
                        header); default: the build's setting, usually none
   --fake-clock SECONDS both clocks start at SECONDS and advance exactly 1/60 s
                        per frame, for runs that give the same result every time
+  --seed N             seed of the moving pocket items (default: the fake
+                       clock's start, else the time)
+  --record FILE        write what happens in the run to FILE as a script that
+                       replays it frame for frame (--script FILE)
 
 Script verbs (X Y in scene pixels, origin bottom-left):
   down ID X Y, move ID X Y, up ID X Y   a finger goes down, moves, lifts
+  cancel ID X Y                         a touch taken away (the window lost focus)
   back                                  the back key
   background, foreground                the app loses / regains the screen
   quit                                  end the run
+  wheel N                               N notches of the mouse wheel (+: up)
+  key left|right|p                      a key: the arrows turn the fine wheel,
+                                        p presses pause
+  answer yes|no                         answers "Leave Pocket Order?"
+  fullscreen, resize W H                a window goes fullscreen or back, or
+                                        takes a new size (nothing headless)
   shot PATH, dump PATH                  as --screenshot / --dump
+Settings a recording starts with (frame 0): view W H, clock MACHINE NETWORK,
+seed N, level N, profile BASE64|none; they win over the command line.
 Input lines act before their frame is stepped, shot and dump after it is
 drawn. Blank lines and lines starting with # are skipped; frame numbers
 never go down. A headless run ends at --frames, at quit, after the last

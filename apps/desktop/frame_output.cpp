@@ -23,13 +23,14 @@ class NoFrameOutput : public FrameOutput {
 
 std::unique_ptr<FrameOutput> CreateNoFrameOutput() { return std::make_unique<NoFrameOutput>(); }
 
-std::unique_ptr<FrameOutput> CreateFrameOutput(const LaunchOptions& options, std::string& note) {
+std::unique_ptr<FrameOutput> CreateFrameOutput(const LaunchOptions& options, const WindowState* remembered,
+                                               std::string& note) {
   note.clear();
   if (!options.headless) {
     std::string error;
     if (!IsDisplayAvailable()) {
       note = "no display: running headless";
-    } else if (auto window = CreateWindowFrameOutput(options, error)) {
+    } else if (auto window = CreateWindowFrameOutput(options, remembered, error)) {
       return window;
     } else {
       note = error + ": running headless";

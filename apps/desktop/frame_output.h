@@ -7,6 +7,7 @@
 // step and draw (into GetRenderer(), when there is one), then Present.
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "command_line.h"
@@ -19,6 +20,9 @@ class Renderer;
 
 namespace launcher {
 
+// Keys the launcher passes on to the game.
+enum class DesktopKey { Left, Right, P };
+
 // What a window reports, in view coordinates (origin top-left).
 class HostInput {
  public:
@@ -28,6 +32,18 @@ class HostInput {
   virtual void OnBackground() = 0;
   virtual void OnForeground() = 0;
   virtual void OnQuit() = 0;
+  // Notches of the mouse wheel, positive up.
+  virtual void OnWheel(int notches) = 0;
+  virtual void OnKey(DesktopKey key) = 0;
+  // Went fullscreen or back (F11, Alt+Enter), or was resized.
+  virtual void OnWindowChanged() = 0;
+};
+
+// A window's size and fullscreen choice, to open with next time.
+struct WindowState {
+  int width = 0;   // when not fullscreen
+  int height = 0;
+  bool fullscreen = false;
 };
 
 class FrameOutput {
@@ -46,13 +62,25 @@ class FrameOutput {
   virtual bool SavePng(const std::string& path, std::string& error) = 0;
   // True for a window: frames are paced to the clock.
   virtual bool IsInteractive() const = 0;
+  // The size of the scene the output shows; zero: the run's --size.
+  virtual eng::Size GetViewSize() const { return {}; }
+  // Asks the player a yes/no question and waits for the answer; empty when
+  // this output cannot ask anyone.
+  virtual std::optional<bool> AskYesNo(const std::string& /*question*/) { return std::nullopt; }
+  // A window's state; false for outputs without one.
+  virtual bool GetWindowState(WindowState& /*state*/) const { return false; }
+  // A window goes fullscreen or back / takes a new size; nothing otherwise.
+  virtual void ToggleFullscreen() {}
+  virtual void ResizeWindow(int /*width*/, int /*height*/) {}
 };
 
 // Draws nothing, shows nothing, cannot take screenshots.
 std::unique_ptr<FrameOutput> CreateNoFrameOutput();
 
-// The best output for `options`. `note` explains a fallback (for example,
+// The best output for `options`. A window opens with `remembered` (the
+// size, unless the options give one, and the fullscreen choice) when set. `note` explains a fallback (for example,
 // no window where one was asked for) and is empty otherwise.
-std::unique_ptr<FrameOutput> CreateFrameOutput(const LaunchOptions& options, std::string& note);
+std::unique_ptr<FrameOutput> CreateFrameOutput(const LaunchOptions& options, const WindowState* remembered,
+                                               std::string& note);
 
 }  // namespace launcher

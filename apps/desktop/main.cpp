@@ -15,6 +15,5 @@ int main(int argc, char** argv) {
     std::cout << launcher::UsageText("pocket-order");
     return 0;
   }
-  return launcher::RunLauncher(
-      options, [&options] { return launcher::CreateApplication(options); }, std::cout, std::cerr);
+  return launcher::RunLauncher(options, launcher::CreateApplication, std::cout, std::cerr);
 }

@@ -20,6 +20,13 @@ class EventsToInput : public eng::HostEvents {
   void OnBackground() override { m_input.OnBackground(); }
   void OnForeground() override { m_input.OnForeground(); }
   void OnQuit() override { m_input.OnQuit(); }
+  void OnWheel(int notches) override { m_input.OnWheel(notches); }
+  void OnKey(eng::HostKey key) override {
+    m_input.OnKey(key == eng::HostKey::Left ? DesktopKey::Left
+                  : key == eng::HostKey::Right ? DesktopKey::Right
+                                               : DesktopKey::P);
+  }
+  void OnWindowChanged() override { m_input.OnWindowChanged(); }
 
  private:
   HostInput& m_input;
@@ -60,6 +67,22 @@ class WindowFrameOutput : public FrameOutput {
     return false;
   }
   bool IsInteractive() const override { return true; }
+  eng::Size GetViewSize() const override { return m_host->GetDesignSize(); }
+  std::optional<bool> AskYesNo(const std::string& question) override {
+    return m_host->AskYesNo("Pocket Order", question, "Yes", "No");
+  }
+  bool GetWindowState(WindowState& state) const override {
+    eng::Size windowed = m_host->GetWindowedSize();
+    state.width = static_cast<int>(windowed.width);
+    state.height = static_cast<int>(windowed.height);
+    state.fullscreen = m_host->IsFullscreen();
+    return true;
+  }
+  void ToggleFullscreen() override { m_host->SetFullscreen(!m_host->IsFullscreen()); }
+  void ResizeWindow(int width, int height) override {
+    m_host->Resize(eng::Size(static_cast<float>(width), static_cast<float>(height)));
+  }
+  eng::SdlWindowHost& GetHost() { return *m_host; }
 
  private:
   std::unique_ptr<eng::SdlWindowHost> m_host;
@@ -108,10 +131,23 @@ eng::Size RunSize(const LaunchOptions& options) {
 
 bool IsDisplayAvailable() { return eng::SdlWindowHost::IsDisplayAvailable(); }
 
-std::unique_ptr<FrameOutput> CreateWindowFrameOutput(const LaunchOptions& options, std::string& error) {
+std::unique_ptr<FrameOutput> CreateWindowFrameOutput(const LaunchOptions& options, const WindowState* remembered,
+                                                     std::string& error) {
   eng::SdlWindowHost::Options window;
   window.title = "Pocket Order";
   window.designSize = RunSize(options);
+  window.windowSize = RunSize(options);
+  if (remembered) {
+    window.fullscreen = remembered->fullscreen;
+    if (!options.sizeGiven && remembered->width > 0 && remembered->height > 0) {
+      // The window host keeps a remembered size within this desktop; the
+      // scene then takes the size the window really has.
+      window.windowSize = eng::Size(static_cast<float>(remembered->width), static_cast<float>(remembered->height));
+      window.designSize = eng::Size();
+    }
+    // Opening fullscreen: the scene takes the desktop's size.
+    if (window.fullscreen && !options.sizeGiven) window.designSize = eng::Size();
+  }
   std::unique_ptr<eng::SdlWindowHost> host = eng::SdlWindowHost::Create(window);
   if (!host) {
     error = "the window did not open";

@@ -39,9 +39,11 @@ CDesktopHost::CDesktopHost() {
 
 CDesktopHost::~CDesktopHost() { ReapChildren(); }
 
-void CDesktopHost::UseFakeClock(double seconds) {
+void CDesktopHost::UseFakeClock(double machineSeconds, double networkSeconds) {
+  auto ms = [](double seconds) { return seconds > 0 ? static_cast<uint64_t>(std::llround(seconds * 1000.0)) : 0; };
   m_bFakeClock = true;
-  m_nFakeStartMs = seconds > 0 ? static_cast<uint64_t>(std::llround(seconds * 1000.0)) : 0;
+  m_nFakeStartMs = ms(machineSeconds);
+  m_nFakeNetworkStartMs = ms(networkSeconds);
   m_nFrames = 0;
 }
 
@@ -57,7 +59,7 @@ uint64_t CDesktopHost::GetMachineTimeMs() const {
 }
 
 uint64_t CDesktopHost::GetNetworkTimeMs() const {
-  if (m_bFakeClock) return m_nFakeStartMs + m_nFrames * 1000 / 60;
+  if (m_bFakeClock) return m_nFakeNetworkStartMs + m_nFrames * 1000 / 60;
   return ClockMs(CLOCK_REALTIME);
 }
 
@@ -86,6 +88,10 @@ std::optional<HostResult> CDesktopHost::CallStatic(const char* className, const 
     return HostResult(std::to_string(GetNetworkTimeMs()));
   }
   if (Is(method, "IsVideoADReady") && Is(signature, "()Z")) return HostResult(false);
+  if (Is(method, "ShowQuitAd") && Is(signature, "()V") && m_fnQuitOffer) {
+    m_fnQuitOffer();
+    return HostResult(std::monostate{});
+  }
   if (Is(method, "ShowLink") && Is(signature, "(Ljava/lang/String;)V")) {
     if (args.size() == 1 && std::holds_alternative<std::string>(args[0])) {
       const std::string& url = std::get<std::string>(args[0]);

@@ -121,6 +121,23 @@ void SelectorStep(CGuiWorldLayer& layer, eng::Vec2 p) {
   }
 }
 
+// One move of a drag on the fine wheel, `d` pixels up (negative: down): one
+// fine turn whatever the distance, and the ridges follow the finger.
+void TuneWheelStep(CGuiWorldLayer& layer, int d) {
+  const float s = TableScale();
+  if (d < 0) {
+    layer.AdjustLeft();
+  } else {
+    layer.AdjustRight();
+  }
+  layer.m_fTuneScroll -= static_cast<float>(d % 18);
+  const int k = static_cast<int>(layer.m_fTuneScroll) % 18;
+  if (layer.m_pTuneWheel) {
+    layer.m_pTuneWheel->SetPositionY(layer.GetViewSize().height / 2.f - static_cast<float>(k + 50) * s);
+  }
+  SwapHelp(layer, kHelpWheel, kHelpWheelDone);
+}
+
 // Lifting the finger that pulled the slider. The impulse follows the cue's
 // aim; a pull too weak to give more than 1 leaves everything as it was.
 void StrikeOnRelease(CGuiWorldLayer& layer) {
@@ -170,7 +187,6 @@ void CGuiWorldLayer::onTouchesBegan(const std::vector<eng::Touch*>& touches) {
 
 void CGuiWorldLayer::onTouchesMoved(const std::vector<eng::Touch*>& touches) {
   const float s = TableScale();
-  const eng::Size view = GetViewSize();
   for (eng::Touch* touch : touches) {
     if (!touch) break;
     const eng::Vec2 p = touch->GetLocation();
@@ -178,18 +194,7 @@ void CGuiWorldLayer::onTouchesMoved(const std::vector<eng::Touch*>& touches) {
     if (m_bPlaying) {
       if (m_bTuneDrag) {
         const int d = static_cast<int>(p.y - l.y);
-        if (d != 0) {
-          // One fine step per move event, whatever the distance.
-          if (d < 0) {
-            AdjustLeft();
-          } else {
-            AdjustRight();
-          }
-          m_fTuneScroll -= static_cast<float>(d % 18);
-          const int k = static_cast<int>(m_fTuneScroll) % 18;
-          if (m_pTuneWheel) m_pTuneWheel->SetPositionY(view.height / 2.f - static_cast<float>(k + 50) * s);
-          SwapHelp(*this, kHelpWheel, kHelpWheelDone);
-        }
+        if (d != 0) TuneWheelStep(*this, d);
       } else if (IsShown(m_pStrikeBall)) {
         SelectorStep(*this, p);
       } else if (m_bPowerDrag) {
@@ -267,4 +272,13 @@ void CGuiWorldLayer::UpdatePowerBar() {
   const float r = PowerReach(*this);
   if (m_pPowerBar) m_pPowerBar->SetPercentage((1.f - r) * 100.f);
   if (m_pPowerLimit) m_pPowerLimit->SetPositionY(view.height / 2.f + (300.f - 300.f * r) * s - 195.f * s);
+}
+
+void CGuiWorldLayer::TurnTuneWheel(int steps) {
+  // A notch is one small drag: one fine turn, the ridges a third of their
+  // spacing further.
+  constexpr int kNotchPixels = 6;
+  if (!m_bPlaying || !IsEffectivelyVisible() || IsShown(m_pPauseLayer)) return;
+  for (int i = 0; i < steps; ++i) TuneWheelStep(*this, kNotchPixels);
+  for (int i = 0; i > steps; --i) TuneWheelStep(*this, -kNotchPixels);
 }

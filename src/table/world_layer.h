@@ -170,6 +170,10 @@ class CGuiWorldLayer : public OrraLayer {
   void AdjustLeft();
   void AdjustRight();
   void CallbackCuePoint(eng::Ref* sender);
+  // A desktop's mouse wheel and arrow keys: `steps` notches of the fine
+  // wheel (positive as dragging it up), each the fine turn of one small
+  // drag. Nothing off the table, after the level or while paused.
+  void TurnTuneWheel(int steps);
 
   // ---- Pause panel (world_pause.cpp) ----
   void CreatePauseUI();
@@ -178,6 +182,9 @@ class CGuiWorldLayer : public OrraLayer {
   void CallbackPauseRestartLevel(eng::Ref* sender);
   void CallbackPauseBackMenu(eng::Ref* sender);
   void CallbackPauseAD(eng::Ref* sender);
+  // A desktop's P key: presses the pause button while it shows, or continue
+  // while the pause panel is up.
+  void PressPauseKey();
 
   // ---- Result panel (world_result.cpp) ----
   void CreateResultUI();

@@ -99,3 +99,15 @@ void CGuiWorldLayer::CallbackPauseAD(eng::Ref* /*sender*/) {
   const char* url = POCKET_PROMOTED_GAME_URL;
   if (gMain && url[0] != '\0') gMain->OrraShowUrl(url);
 }
+
+void CGuiWorldLayer::PressPauseKey() {
+  if (!IsEffectivelyVisible()) return;
+  if (m_pPauseLayer && m_pPauseLayer->IsVisible()) {
+    CallbackContinueGame(nullptr);
+    return;
+  }
+  // The result panel lies over the button's place: the key, like a finger,
+  // does not reach it then.
+  if (m_pDimmer && m_pDimmer->IsVisible()) return;
+  if (m_pPauseButton && m_pPauseButton->IsEffectivelyVisible()) CallbackPauseGame(m_pPauseButton);
+}

@@ -61,6 +61,16 @@ TEST(ScriptTest, BadLinesAreNamedByNumber) {
       {"1 quit now\n", "s.txt:1: quit takes no arguments"},
       {"1 shot\n", "s.txt:1: shot wants a PATH"},
       {"10 back\n2 back\n", "s.txt:2: frame 2 comes after frame 10"},
+      {"1 wheel 0\n", "s.txt:1: wheel wants a number of notches other than 0"},
+      {"1 wheel up\n", "s.txt:1: 'up' is not a number of notches for wheel"},
+      {"1 key space\n", "s.txt:1: key wants left, right or p"},
+      {"1 answer maybe\n", "s.txt:1: answer wants yes or no"},
+      {"1 resize 800\n", "s.txt:1: resize wants WIDTH HEIGHT in pixels"},
+      {"1 view 960 640\n", "s.txt:1: view is a setting of the run: give it at frame 0"},
+      {"0 clock 5\n", "s.txt:1: clock wants MACHINE NETWORK in whole seconds"},
+      {"0 seed -3\n", "s.txt:1: '-3' is not a whole number for seed"},
+      {"0 level 1000\n", "s.txt:1: '1000' is not a level index from 0 to 999 for level"},
+      {"0 profile abc\n", "s.txt:1: profile wants the profile in base64, or none"},
   };
   for (const Case& c : cases) {
     std::vector<ScriptEvent> events;
@@ -69,6 +79,52 @@ TEST(ScriptTest, BadLinesAreNamedByNumber) {
     EXPECT_EQ(error, c.error) << c.text;
     EXPECT_TRUE(events.empty());
   }
+}
+
+// What a recording writes reads back as the same events, floats exactly.
+TEST(ScriptTest, RecordedLinesReadBackExactly) {
+  const std::string text =
+      "0 view 1280 800\n0 clock 5000 1798000000\n0 seed 77\n0 level 12\n0 profile AAEC/w==\n"
+      "3 down 0 480.123444 0.1\n3 cancel 0 1e-07 639.999939\n4 wheel -3\n4 key left\n5 key p\n"
+      "6 answer yes\n7 fullscreen\n7 resize 800 600\n9 quit\n";
+  std::vector<ScriptEvent> events;
+  std::string error;
+  ASSERT_TRUE(ParseScript(text, "r.txt", events, error)) << error;
+  ASSERT_EQ(events.size(), 14u);
+  std::string written;
+  for (const ScriptEvent& e : events) written += FormatScriptEvent(e) + "\n";
+  std::vector<ScriptEvent> again;
+  ASSERT_TRUE(ParseScript(written, "w.txt", again, error)) << error << "\n" << written;
+  ASSERT_EQ(again.size(), events.size());
+  for (size_t i = 0; i < events.size(); ++i) {
+    EXPECT_EQ(FormatScriptEvent(again[i]), FormatScriptEvent(events[i]));
+    EXPECT_EQ(again[i].point, events[i].point) << written;
+  }
+  EXPECT_EQ(events[0].a, 1280);
+  EXPECT_EQ(events[1].b, 1798000000);
+  EXPECT_EQ(events[6].verb, ScriptVerb::Cancel);
+  EXPECT_EQ(events[7].a, -3);
+  EXPECT_EQ(events[8].key, ScriptKey::Left);
+  EXPECT_EQ(events[9].key, ScriptKey::P);
+  EXPECT_TRUE(events[10].yes);
+  EXPECT_TRUE(IsRunSetting(events[4].verb));
+  std::vector<uint8_t> bytes;
+  ASSERT_TRUE(DecodeBase64(events[4].path, bytes));
+  EXPECT_EQ(bytes, (std::vector<uint8_t>{0, 1, 2, 255}));
+}
+
+TEST(ScriptTest, Base64RoundTripsEveryLength) {
+  for (size_t n = 0; n < 7; ++n) {
+    std::vector<uint8_t> bytes;
+    for (size_t i = 0; i < n; ++i) bytes.push_back(static_cast<uint8_t>(251 + i * 37));
+    std::vector<uint8_t> back;
+    const std::string text = EncodeBase64(bytes);
+    EXPECT_EQ(text.size(), (n + 2) / 3 * 4);
+    EXPECT_EQ(DecodeBase64(text, back), n > 0) << text;
+    EXPECT_EQ(back, n > 0 ? bytes : std::vector<uint8_t>{}) << text;
+  }
+  std::vector<uint8_t> out;
+  for (const char* bad : {"A", "AB=C", "A===", "AB*D", "=AAA", "AA==AAAA"}) EXPECT_FALSE(DecodeBase64(bad, out)) << bad;
 }
 
 TEST(CommandLineTest, OptionsAndErrors) {
@@ -132,7 +188,8 @@ class LauncherRunTest : public ::testing::Test {
     options.scriptPath = dir + "/script.txt";
     options.headless = true;
     options.dataDir = dir + "/data";
-    return RunLauncher(options, [] { return std::make_unique<ProbeApp>(); }, out, err);
+    return RunLauncher(
+        options, [](const LaunchOptions&, RunControl&) { return std::make_unique<ProbeApp>(); }, out, err);
   }
   std::string dir;
   std::ostringstream out, err;

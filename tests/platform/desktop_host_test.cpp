@@ -46,6 +46,29 @@ TEST(DesktopHostTest, FakeClockAdvancesExactlyOneSixtiethPerFrame) {
   EXPECT_EQ(host.GetWallClockSeconds(), 1001 + 3600) << "the throttles follow the fake clock";
 }
 
+TEST(DesktopHostTest, MachineAndNetworkClocksMayStartApart) {
+  CDesktopHost host;
+  host.UseFakeClock(5000, 1798000000);
+  for (int frame = 0; frame < 120; ++frame) host.OnFrame();
+  EXPECT_EQ(host.GetMachineTimeMs(), 5002000u);
+  EXPECT_EQ(host.GetNetworkTimeMs(), 1798000002000u);
+  EXPECT_EQ(host.GetWallClockSeconds(), 1798000002);
+}
+
+TEST(DesktopHostTest, TheQuitOfferGoesToWhoeverRunsTheGame) {
+  CDesktopHost host;
+  test::Released<test::PlainBridge> bridge(new test::PlainBridge());
+  bridge->SetHostLink(&host);
+  EXPECT_FALSE(host.CallStatic(kHostEngineActive, "ShowQuitAd", "()V", {})) << "no offer: the method is missing";
+  int offers = 0;
+  host.SetQuitOffer([&offers] { ++offers; });
+  bridge->OrraShowQuitAD();
+  bridge->OrraShowQuitAD();
+  EXPECT_EQ(offers, 2);
+  EXPECT_FALSE(host.CallStatic(kHostEngineActive, "ShowQuitAd", "(I)V", {})) << "only the bridge's signature";
+  EXPECT_EQ(offers, 2);
+}
+
 TEST(DesktopHostTest, OnlyHttpLinksAreOpened) {
   CDesktopHost host;
   std::vector<std::vector<std::string>> launched;

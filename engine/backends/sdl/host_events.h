@@ -1,12 +1,18 @@
 #pragma once
 // What a desktop window reports to whoever runs the game, already in the
 // engine's terms: touches in view coordinates (pixels of the view, origin
-// top-left), the back key, losing and regaining the screen, and closing.
+// top-left), the back key, losing and regaining the screen, and closing;
+// and what only a desktop has: the mouse wheel, a few keys, and changes of
+// the window itself (resized, fullscreen on or off).
 
 #include "engine/base/math.h"
 #include "engine/input/event_dispatcher.h"
 
 namespace eng {
+
+// Keys of a desktop keyboard that mean something to a game beyond the back
+// key. Arrows repeat while held; P does not.
+enum class HostKey { Left, Right, P };
 
 class HostEvents {
  public:
@@ -16,6 +22,12 @@ class HostEvents {
   virtual void OnBackground() = 0;
   virtual void OnForeground() = 0;
   virtual void OnQuit() = 0;
+  // Whole notches of the mouse wheel, positive away from the player (up).
+  virtual void OnWheel(int /*notches*/) {}
+  virtual void OnKey(HostKey /*key*/) {}
+  // The window went fullscreen or back, or was resized; the picture has
+  // already been fitted to it.
+  virtual void OnWindowChanged() {}
 };
 
 // Feeds the director and the application directly: touches to
