@@ -142,10 +142,11 @@ TEST_F(FrameUpdateTest, NoStrikeBeforeTheUndoOfAFoul) {
   Frames(1);
   game->runner.TouchUp(0, bar - eng::Vec2(0.f, 150.f));
   Frames(1);
+  EXPECT_EQ(T().m_nShotCount, shots) << "no shot through the power bar before the undo";
   b2Body* white = T().m_pWhiteBall->m_pBody;
   T().ApplyWhiteBallImpulse(b2Vec2(0.f, white->GetMass() * 5.f), white->GetPosition());
   Frames(1);
-  EXPECT_EQ(T().m_nShotCount, shots) << "no shot before the undo";
+  EXPECT_EQ(T().m_nShotCount, shots) << "no strike before the undo";
   EXPECT_EQ(white->GetLinearVelocity().Length(), 0.f);
   EXPECT_TRUE(T().IsCueVisible());
   ASSERT_EQ(T().m_vBallInfo.size(), snapshot.size()) << "the fouled shot's snapshot is kept";
