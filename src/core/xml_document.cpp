@@ -2,6 +2,8 @@
 
 #include <memory>
 
+#include "engine/base/xml_nesting.h"
+
 namespace {
 
 constexpr size_t kTinyXmlOverrun = 4;
@@ -29,6 +31,14 @@ bool CXMLDocument::LoadFile(const char* buffer, size_t length, TiXmlEncoding enc
   }
   text[out] = '\0';
 
+  // The parser descends one call per element level, so a document nested
+  // tens of thousands deep would run it out of stack: such a file is
+  // refused as a bad one before it is parsed.
+  if (eng::XmlNestingDepth(text.get(), out, kMaxNesting) > kMaxNesting) {
+    ClearError();
+    SetError(TIXML_ERROR_PARSING_ELEMENT, text.get(), nullptr, encoding);
+    return false;
+  }
   Parse(text.get(), nullptr, encoding);
   return !Error();
 }

@@ -141,7 +141,7 @@ void TuneWheelStep(CGuiWorldLayer& layer, int d) {
 // Lifting the finger that pulled the slider. The impulse follows the cue's
 // aim; a pull too weak to give more than 1 leaves everything as it was.
 void StrikeOnRelease(CGuiWorldLayer& layer) {
-  if (!layer.IsCueVisible() || !layer.m_pWhiteBall) return;
+  if (!layer.IsCueVisible() || !layer.m_pWhiteBall || layer.IsUndoPending()) return;
   // The slider may have moved since the last frame read it (a pull and a
   // release in one frame): the shot takes the power it shows now.
   layer.UpdatePowerBar();
@@ -177,7 +177,8 @@ void CGuiWorldLayer::onTouchesBegan(const std::vector<eng::Touch*>& touches) {
     }
     if (m_pPowerBar) {
       const eng::Vec2 g = m_pPowerBar->GetPosition();
-      m_bPowerDrag = p.x <= g.x + 30.f * s && p.y >= g.y - 170.f * s && p.y <= g.y + 170.f * s;
+      // The slider stays put while a foul waits for its undo: no strike then.
+      m_bPowerDrag = !IsUndoPending() && p.x <= g.x + 30.f * s && p.y >= g.y - 170.f * s && p.y <= g.y + 170.f * s;
     } else {
       m_bPowerDrag = false;
     }

@@ -1,6 +1,6 @@
 #pragma once
 // Renders one note of a voice: oscillator (with pitch bend, vibrato, detune
-// and FM), envelope, filters, saturation and gain. The note is mono; the
+// and FM), envelope, filters, saturation, gain and a high-pass at 20 Hz. The note is mono; the
 // mixer places it in the stereo field and feeds the room sends.
 
 #include <vector>
