@@ -131,7 +131,10 @@ void StrikeOnRelease(CGuiWorldLayer& layer) {
   const CDataManager* data = CGuiWorldLayer::GetDataManager();
   const float maxPower = data ? data->GetConfig().maxPower : 0.f;
   const eng::Vec2 u = AimDirection(layer);
-  const float m = gViewRate * gViewRate * gViewRate * maxPower * layer.m_fPower;
+  // The world is the design frame at every size (table_scale.h), so the
+  // impulse is the design's at s = 1: the same pull gives the same shot on
+  // every screen.
+  const float m = maxPower * layer.m_fPower;
   if (!(m > 1.f)) return;
   layer.ApplyWhiteBallImpulse(b2Vec2(u.x * m, u.y * m), layer.m_pWhiteBall->m_pBody->GetPosition());
   if (layer.m_pCue) layer.m_pCue->SetVisible(false);

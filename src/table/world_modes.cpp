@@ -43,8 +43,7 @@ void CGuiWorldLayer::ShowCue(bool /*afterUndo*/) {
     if (sprite->m_pImage) {
       aim = sprite->m_pImage->GetPosition();
     } else {
-      const b2Vec2 p = sprite->m_pBody->GetPosition();
-      aim = eng::Vec2(p.x * kPixelsPerMetre - s, p.y * kPixelsPerMetre - s);
+      aim = ScreenPosition(sprite->m_pBody) - eng::Vec2(s, s);
     }
     break;
   }
@@ -52,9 +51,8 @@ void CGuiWorldLayer::ShowCue(bool /*afterUndo*/) {
   ResetStrikeMark();
 
   if (m_pWhiteBall) {
-    const b2Vec2 p = m_pWhiteBall->m_pBody->GetPosition();
     if (m_pCue) {
-      m_pCue->SetPosition(p.x * kPixelsPerMetre, p.y * kPixelsPerMetre);
+      m_pCue->SetPosition(ScreenPosition(m_pWhiteBall->m_pBody));
       m_pCue->SetVisible(true);
     }
     if (m_pPowerCue) {

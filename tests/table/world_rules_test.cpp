@@ -39,20 +39,28 @@ class FrameUpdateTest : public TableTest {
   }
 };
 
-TEST_F(FrameUpdateTest, SlowBallsAreStoppedBelowTheRestThreshold) {
-  const float s = gViewRate;
+// Speeds in metres per second of the table frame (32 design pixels), the same
+// at every view size. Below one pixel a frame a ball also loses 120 pixels a
+// second every second, and it stops below 0.15 m/s whatever its spin.
+TEST_F(FrameUpdateTest, SlowBallsAreBrakedAndStoppedWhateverTheirSpin) {
+  const float brake = 120.f / 32.f / 60.f;  // speed lost in one frame
+  auto damping = [](float w, float v) { return ((30.f - w - v) / 30.f) * 0.5f + 0.5f; };
   struct Case {
     const char* name;
     float w;  // rad/s
     float v;  // m/s
-    bool stopped;
+    float after;  // speed after one frame
     float damping;
   } cases[] = {
-      {"0.1 s m/s stops", 0.f, 0.1f * s, true, ((30.f * s - 0.1f * s) / (30.f * s)) * 0.5f + 0.5f},
-      {"0.15 s m/s rolls on", 0.f, 0.15f * s, false, ((30.f * s - 0.15f * s) / (30.f * s)) * 0.5f + 0.5f},
-      {"spinning backwards never stops by the rule", -0.01f, 0.1f * s, false,
-       ((30.f * s + 0.01f - 0.1f * s) / (30.f * s)) * 0.5f + 0.5f},
-      {"fast ball keeps the base damping", 0.f, 20.f * s, false, 0.5f},
+      {"0.1 m/s stops", 0.f, 0.1f, 0.f, damping(0.f, 0.1f)},
+      {"0.2 m/s falls below the rest speed and stops", 0.f, 0.2f, 0.f, damping(0.f, 0.2f)},
+      {"a crawling ball loses the brake's share", 0.f, 1.f, 1.f - brake, damping(0.f, 1.f)},
+      {"spinning backwards stops like any ball", -0.01f, 0.1f, 0.f, damping(-0.01f, 0.1f)},
+      {"a tiny backward spin from a contact does not keep it crawling", -9e-5f, 0.1f, 0.f,
+       damping(-9e-5f, 0.1f)},
+      {"a fast spin on a ball that does not move stops too", 20.f, 0.1f, 0.f, 0.5f},
+      {"above a pixel a frame no brake", 0.f, 2.f, 2.f, damping(0.f, 2.f)},
+      {"fast ball keeps the base damping", 0.f, 20.f, 20.f, 0.5f},
   };
   for (const Case& c : cases) {
     CueTable({PHYSICS_BALL_1});
@@ -62,11 +70,10 @@ TEST_F(FrameUpdateTest, SlowBallsAreStoppedBelowTheRestThreshold) {
     ball->SetLinearVelocity(b2Vec2(c.v, 0.f));
     ball->SetAngularVelocity(c.w);
     Frames(1);
-    if (c.stopped) {
-      EXPECT_EQ(ball->GetLinearVelocity().x, 0.f) << c.name;
+    EXPECT_NEAR(ball->GetLinearVelocity().x, c.after, 1e-6f) << c.name;
+    EXPECT_EQ(ball->GetLinearVelocity().y, 0.f) << c.name;
+    if (c.after == 0.f) {
       EXPECT_EQ(ball->GetAngularVelocity(), 0.f) << c.name;
-    } else {
-      EXPECT_EQ(ball->GetLinearVelocity().x, c.v) << c.name;
     }
     EXPECT_FLOAT_EQ(ball->GetLinearDamping(), c.damping) << c.name;
     EXPECT_FLOAT_EQ(ball->GetAngularDamping(), c.damping) << c.name;
