@@ -174,6 +174,11 @@ class CGuiWorldLayer : public OrraLayer {
   void AdjustLeft();
   void AdjustRight();
   void CallbackCuePoint(eng::Ref* sender);
+  // The pause panel is up: no touch acts on the table.
+  bool IsPaused() const;
+  // Drops a pull of the power slider or a turn of the wheel in progress
+  // (the pause opening); the slider goes back to rest without a strike.
+  void CancelTableTouches();
 
   // ---- Pause panel (world_pause.cpp) ----
   void CreatePauseUI();

@@ -55,7 +55,9 @@ void CGuiWorldLayer::ShowCue(bool /*afterUndo*/) {
       m_pCue->SetPosition(ScreenPosition(m_pWhiteBall->m_pBody));
       m_pCue->SetVisible(true);
     }
-    if (m_pPowerCue) {
+    // The slider glides back to rest, unless a finger already holds it: a
+    // pull started while the balls rolled began at rest and follows it.
+    if (m_pPowerCue && !m_bPowerDrag) {
       m_pPowerCue->StopAllActions();
       m_pPowerCue->RunAction(eng::MoveTo::Create(1.f, eng::Vec2(0.f, 185.f * s)));
     }
