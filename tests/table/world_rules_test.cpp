@@ -80,6 +80,65 @@ TEST_F(FrameUpdateTest, SlowBallsAreBrakedAndStoppedWhateverTheirSpin) {
   }
 }
 
+// The cue comes back within 0.3 s of the last frame on which any ball moved
+// more than half a design pixel, and never while a ball still visibly rolls.
+TEST_F(FrameUpdateTest, TheShotEndsAsSoonAsTheBallsStopMoving) {
+  struct Case {
+    const char* name;
+    std::vector<Ball> balls;
+    eng::Vec2 velocity;  // of the white ball, pixels per second
+    float spin;          // given to the white ball after the strike, rad/s
+  } cases[] = {
+      {"a slow roll on open cloth", {{PHYSICS_WHITE_BALL, 300.f, 200.f}}, {90.f, 40.f}, 0.f},
+      {"a ball spinning backwards", {{PHYSICS_WHITE_BALL, 300.f, 200.f}}, {250.f, 0.f}, -40.f},
+      {"a tiny backward spin left by a contact",
+       {{PHYSICS_WHITE_BALL, 300.f, 200.f}, {PHYSICS_BALL_1, 400.f, 201.f}},
+       {300.f, 0.f},
+       -1e-4f},
+      {"a ball rolling onto a cushion", {{PHYSICS_WHITE_BALL, 500.f, 420.f}}, {60.f, 200.f}, 0.f},
+      {"a ball pushed along a cushion", {{PHYSICS_WHITE_BALL, 500.f, 150.f}}, {200.f, -300.f}, 0.f},
+  };
+  for (const Case& c : cases) {
+    CueTable({});
+    CGuiWorldLayer& t = T();
+    t.ClearAllBall();
+    for (const Ball& ball : c.balls) {
+      CBodySprite* sprite =
+          t.MakeCircleBody(ball.kind, b2_dynamicBody, b2Vec2(ball.x / 32.f, ball.y / 32.f), 22.f, false);
+      t.m_vBodySprites.push_back(sprite);
+      if (ball.kind == PHYSICS_WHITE_BALL) t.m_pWhiteBall = sprite;
+    }
+    // A ball more than the target keeps the level from being won.
+    CBodySprite* far = t.MakeCircleBody(PHYSICS_BALL_8, b2_dynamicBody, b2Vec2(850.f / 32.f, 450.f / 32.f), 22.f, false);
+    t.m_vBodySprites.push_back(far);
+    Strike(c.velocity);
+    if (c.spin != 0.f) t.m_pWhiteBall->m_pBody->SetAngularVelocity(c.spin);
+
+    std::vector<eng::Vec2> last;
+    int lastMove = 0;
+    int back = -1;
+    for (int frame = 1; frame <= 1200 && back < 0; ++frame) {
+      Frames(1);
+      std::vector<eng::Vec2> now;
+      for (const CBodySprite* sprite : t.m_vBodySprites) {
+        if (IsBallKind(sprite->m_eType)) now.push_back(PixelPosition(sprite));
+      }
+      if (now.size() == last.size()) {
+        for (size_t i = 0; i < now.size(); ++i) {
+          if (Math_p2pDistance(now[i], last[i]) > 0.5f) lastMove = frame;
+        }
+      }
+      last = now;
+      if (t.IsCueVisible()) back = frame;
+    }
+    ASSERT_GT(back, 0) << c.name << ": the cue never came back";
+    EXPECT_GT(lastMove, 0) << c.name;
+    EXPECT_GT(back, lastMove) << c.name << ": a ball still rolled visibly";
+    EXPECT_LE(back - lastMove, 18) << c.name << ": 0.3 s is 18 frames";
+    EXPECT_TRUE(t.m_bPlaying) << c.name;
+  }
+}
+
 TEST_F(FrameUpdateTest, TargetThenWrongBallIsAFoulAndTheShotIsUndone) {
   CueTable({PHYSICS_BALL_1, PHYSICS_BALL_2});
   SlowStrike();
