@@ -136,15 +136,19 @@ void CGuiWorldLayer::CalculateCue(bool /*draw*/, int& kind) {
 
   if (body->GetType() != b2_dynamicBody) {
     // A rail or a pocket first: the circle goes where the white ball's
-    // centre meets the edge of the cloth along the aim.
+    // centre meets the edge of the cloth along the aim. The cloth runs from
+    // 236 below the centre to 173 above it, so the box of the ball's centre
+    // reaches 225 down and 162 up: 192 and 195 from 33 below the centre (a
+    // box of 192 both ways would turn the ball 3 pixels short at the top).
     m_vSpinDir = eng::Vec2(0.f, 0.f);
     eng::Vec2 p = walkStart;
     const float cy = kTableCentreY - 33.f;
     bool reached = false;
     for (uint32_t i = 0; i < steps; ++i) {
       const int dx = static_cast<int>(std::fabs(p.x - kTableCentreX));
-      const int dy = static_cast<int>(std::fabs(p.y - cy));
-      if (static_cast<float>(dx) >= 409.f || static_cast<float>(dy) >= 192.f) {
+      const int up = static_cast<int>(p.y - cy);
+      const int down = static_cast<int>(cy - p.y);
+      if (static_cast<float>(dx) >= 409.f || static_cast<float>(up) >= 195.f || static_cast<float>(down) >= 192.f) {
         reached = true;
         break;
       }
