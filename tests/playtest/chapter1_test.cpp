@@ -65,9 +65,9 @@ std::vector<Shot> OpeningOf(uint32_t level) {
     case 3:
       // The follow-and-draw level: the star first, then ball 1 into the
       // bottom-left pocket with draw, which brings the white ball back up
-      // the table instead of leaving it under the cushion, and ball 2 with
-      // follow.
-      return {Auto(), Auto(-1), Auto(1)};
+      // the table instead of leaving it under the cushion, and the next
+      // ball with draw again.
+      return {Auto(), Auto(-1), Auto(-1)};
     case 5:
       // Ball 2 into the bottom middle pocket with follow, which carries the
       // white ball on towards ball 3 instead of leaving it by the bomb.
