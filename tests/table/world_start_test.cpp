@@ -2,6 +2,7 @@
 // on the limits, the queue of target balls, reward levels, forced cues,
 // hints, and the undo of a fouled shot.
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <vector>
@@ -36,11 +37,13 @@ TEST_F(LevelStartTest, LayoutPointsLandOnWholeDesignPixels) {
   EXPECT_EQ(PixelPosition(T().m_pWhiteBall), eng::Vec2(260.f, 287.f));
 
   Launch(eng::Size(1920.f, 1080.f));
+  EXPECT_FLOAT_EQ(CGuiWorldLayer::LayoutToScreen({260.f, 287.f}).x, 960.f - 220.f * 1.6875f);
+  EXPECT_FLOAT_EQ(CGuiWorldLayer::LayoutToScreen({260.f, 287.f}).y, 540.f - 33.f * 1.6875f);
+  // The body lies in the design frame, whatever the screen.
+  EXPECT_EQ(CGuiWorldLayer::LayoutToTable({100.7f, 50.2f}), eng::Vec2(101.f, 51.f));
   Start(0);
   ASSERT_NE(T().m_pWhiteBall, nullptr);
-  const eng::Vec2 p = PixelPosition(T().m_pWhiteBall);
-  EXPECT_FLOAT_EQ(p.x, 960.f - 220.f * 1.6875f);
-  EXPECT_FLOAT_EQ(p.y, 540.f - 33.f * 1.6875f);
+  EXPECT_EQ(PixelPosition(T().m_pWhiteBall), eng::Vec2(260.f, 287.f));
 }
 
 TEST_F(LevelStartTest, LevelStartsWithTheLayoutInOrder) {
@@ -51,7 +54,7 @@ TEST_F(LevelStartTest, LevelStartsWithTheLayoutInOrder) {
   for (uint32_t i = 0; i < count; ++i) {
     const CBodySprite* sprite = T().m_vBodySprites[6 + i];
     EXPECT_EQ(sprite->m_eType, Data().GetLevelBallType(0, i)) << "ball " << i;
-    EXPECT_EQ(PixelPosition(sprite), CGuiWorldLayer::LayoutToScreen(Data().GetLevelBallPosition(0, i)))
+    EXPECT_EQ(PixelPosition(sprite), CGuiWorldLayer::LayoutToTable(Data().GetLevelBallPosition(0, i)))
         << "ball " << i;
     EXPECT_EQ(sprite->m_pBody->GetFixtureList()->IsSensor(), sprite->m_eType > PHYSICS_WHITE_BALL) << "ball " << i;
   }
@@ -61,6 +64,37 @@ TEST_F(LevelStartTest, LevelStartsWithTheLayoutInOrder) {
   EXPECT_EQ(T().m_eSlotItems[2], SLOT_ITEM_STAR) << "level 1 has a star on pocket 2";
   EXPECT_EQ(Played("Rez/media/Start.ogg"), 1u);
   EXPECT_EQ(Audio().CountCalls(eng::AudioCallKind::PlayMusic, "Rez/media/Background.ogg"), 1u);
+}
+
+// No hint shown at the start of a level covers the white ball, a ball due
+// now or another hint, on any level of the first chapter and at two sizes.
+TEST_F(LevelStartTest, HintsLeaveTheWhiteBallAndTheBallDueNowClear) {
+  for (const eng::Size view : {eng::Size(960.f, 640.f), eng::Size(1920.f, 1080.f)}) {
+    Launch(view);
+    const float s = TableScale();
+    for (uint32_t level = 0; level < 10; ++level) {
+      Start(level);
+      for (int i = 0; i < 7; ++i) {
+        if (!T().IsHelpVisible(i)) continue;
+        const eng::Rect box = T().m_pHelp[i]->GetBoundingBox();
+        for (const CBodySprite* sprite : T().m_vBodySprites) {
+          if (sprite != T().m_pWhiteBall && sprite->m_eType != T().m_eTargetBall) continue;
+          const eng::Vec2 c = ScreenPosition(sprite->m_pBody);
+          const float x = std::clamp(c.x, box.MinX(), box.MaxX());
+          const float y = std::clamp(c.y, box.MinY(), box.MaxY());
+          EXPECT_GE(Math_p2pDistance(c, eng::Vec2(x, y)), 11.f * s)
+              << view.width << "x" << view.height << " level " << level + 1 << ": help00" << i + 1
+              << " covers ball kind " << sprite->m_eType;
+        }
+        for (int j = i + 1; j < 7; ++j) {
+          if (T().IsHelpVisible(j)) {
+            EXPECT_FALSE(box.Intersects(T().m_pHelp[j]->GetBoundingBox()))
+                << "level " << level + 1 << ": help00" << i + 1 << " and help00" << j + 1;
+          }
+        }
+      }
+    }
+  }
 }
 
 TEST_F(LevelStartTest, CueAttributesAddToTheLimits) {
@@ -147,12 +181,13 @@ TEST_F(LevelStartTest, LevelWithoutRowDoesNotStart) {
 TEST_F(LevelStartTest, HintsOfTheFirstLevels) {
   struct Case {
     uint32_t level;
-    int shown;  // index into help001..help007, -1 none
-  } cases[] = {{0, 0}, {1, -1}, {2, 4}, {3, 3}, {5, -1}};
+    std::vector<int> shown;  // indices into help001..help007
+  } cases[] = {{0, {0, 1}}, {1, {}}, {2, {4}}, {3, {3}}, {5, {}}};
   for (const Case& c : cases) {
     Start(c.level);
     for (int i = 0; i < 7; ++i) {
-      EXPECT_EQ(T().IsHelpVisible(i), i == c.shown) << "level index " << c.level << ", help00" << i + 1;
+      const bool shown = std::find(c.shown.begin(), c.shown.end(), i) != c.shown.end();
+      EXPECT_EQ(T().IsHelpVisible(i), shown) << "level index " << c.level << ", help00" << i + 1;
     }
   }
   // help005 goes after five seconds.
