@@ -1,0 +1,207 @@
+#include "engine/render/png_fast.h"
+
+#include <libdeflate.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+namespace eng {
+namespace {
+
+constexpr uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+// Pictures larger than this are refused rather than allocated (as DecodeImage does).
+constexpr uint32_t kMaxSide = 8192;
+
+uint32_t ReadBigEndian(const uint8_t* p) {
+  return (static_cast<uint32_t>(p[0]) << 24) | (static_cast<uint32_t>(p[1]) << 16) |
+         (static_cast<uint32_t>(p[2]) << 8) | static_cast<uint32_t>(p[3]);
+}
+
+bool IsChunk(const uint8_t* type, const char* name) { return std::memcmp(type, name, 4) == 0; }
+
+struct Header {
+  uint32_t width = 0;
+  uint32_t height = 0;
+  int channels = 0;  // 4 for RGBA, 3 for RGB; 0 for a kind left to the general decoder
+};
+
+// The signature and IHDR, which must come first.
+bool ReadHeader(const uint8_t* data, size_t size, Header& header) {
+  if (!data || size < 8 + 8 + 13 + 4 || std::memcmp(data, kSignature, 8) != 0) return false;
+  const uint8_t* ihdr = data + 8;
+  if (ReadBigEndian(ihdr) != 13 || !IsChunk(ihdr + 4, "IHDR")) return false;
+  const uint8_t* fields = ihdr + 8;
+  header.width = ReadBigEndian(fields);
+  header.height = ReadBigEndian(fields + 4);
+  if (header.width == 0 || header.height == 0 || header.width > kMaxSide || header.height > kMaxSide) return false;
+  const uint8_t depth = fields[8], colourType = fields[9], compression = fields[10], filter = fields[11],
+                interlace = fields[12];
+  header.channels = 0;
+  if (depth == 8 && compression == 0 && filter == 0 && interlace == 0) {
+    if (colourType == 6) header.channels = 4;
+    if (colourType == 2) header.channels = 3;
+  }
+  return true;
+}
+
+int Paeth(int a, int b, int c) {
+  const int pa = std::abs(b - c), pb = std::abs(a - c), pc = std::abs(a + b - 2 * c);
+  if (pa <= pb && pa <= pc) return a;
+  return pb <= pc ? b : c;
+}
+
+// Undoes one row's filter. `in` and `out` may be the same row or `out` may
+// lie before `in` in one buffer: each byte is read before any byte at or
+// after it is written. `up` is the row above, already unfiltered, or null for
+// the first row. `bpp` is the bytes of one pixel.
+bool UnfilterRow(uint8_t filter, const uint8_t* in, uint8_t* out, const uint8_t* up, size_t length, size_t bpp) {
+  switch (filter) {
+    case 0:
+      if (out != in) std::memmove(out, in, length);
+      return true;
+    case 1:
+      for (size_t x = 0; x < bpp; ++x) out[x] = in[x];
+      for (size_t x = bpp; x < length; ++x) out[x] = static_cast<uint8_t>(in[x] + out[x - bpp]);
+      return true;
+    case 2:
+      if (!up) {
+        if (out != in) std::memmove(out, in, length);
+        return true;
+      }
+      for (size_t x = 0; x < length; ++x) out[x] = static_cast<uint8_t>(in[x] + up[x]);
+      return true;
+    case 3:
+      if (!up) {
+        for (size_t x = 0; x < bpp; ++x) out[x] = in[x];
+        for (size_t x = bpp; x < length; ++x) out[x] = static_cast<uint8_t>(in[x] + (out[x - bpp] >> 1));
+        return true;
+      }
+      for (size_t x = 0; x < bpp; ++x) out[x] = static_cast<uint8_t>(in[x] + (up[x] >> 1));
+      for (size_t x = bpp; x < length; ++x) out[x] = static_cast<uint8_t>(in[x] + ((out[x - bpp] + up[x]) >> 1));
+      return true;
+    case 4:
+      if (!up) {
+        // Paeth with nothing above is the left neighbour.
+        for (size_t x = 0; x < bpp; ++x) out[x] = in[x];
+        for (size_t x = bpp; x < length; ++x) out[x] = static_cast<uint8_t>(in[x] + out[x - bpp]);
+        return true;
+      }
+      for (size_t x = 0; x < bpp; ++x) out[x] = static_cast<uint8_t>(in[x] + up[x]);
+      for (size_t x = bpp; x < length; ++x) {
+        out[x] = static_cast<uint8_t>(in[x] + Paeth(out[x - bpp], up[x], up[x - bpp]));
+      }
+      return true;
+    default:
+      return false;
+  }
+}
+
+struct DecompressorDeleter {
+  void operator()(libdeflate_decompressor* d) const { libdeflate_free_decompressor(d); }
+};
+
+}  // namespace
+
+bool ReadPngSize(const uint8_t* data, size_t size, int& width, int& height) {
+  Header header;
+  if (!ReadHeader(data, size, header)) return false;
+  width = static_cast<int>(header.width);
+  height = static_cast<int>(header.height);
+  return true;
+}
+
+bool DecodePngFast(const uint8_t* data, size_t size, Image& out) {
+  out = Image{};
+  Header header;
+  if (!ReadHeader(data, size, header) || header.channels == 0) return false;
+
+  // The image data: one IDAT as it lies in the file, or several joined.
+  const uint8_t* compressed = nullptr;
+  size_t compressedSize = 0;
+  std::vector<uint8_t> joined;
+  int idatCount = 0;
+  bool ended = false;
+  for (size_t at = 8; at + 12 <= size;) {
+    const uint32_t length = ReadBigEndian(data + at);
+    const uint8_t* type = data + at + 4;
+    if (length > size - at - 12) return false;
+    const uint8_t* body = data + at + 8;
+    if (IsChunk(type, "IDAT")) {
+      if (idatCount == 0) {
+        compressed = body;
+        compressedSize = length;
+      } else {
+        if (idatCount == 1) joined.assign(compressed, compressed + compressedSize);
+        joined.insert(joined.end(), body, body + length);
+      }
+      ++idatCount;
+    } else if (IsChunk(type, "tRNS")) {
+      return false;  // a transparent colour: the general decoder applies it
+    } else if (IsChunk(type, "IEND")) {
+      ended = true;
+      break;
+    }
+    at += 12 + static_cast<size_t>(length);
+  }
+  if (!ended || idatCount == 0) return false;
+  if (idatCount > 1) {
+    compressed = joined.data();
+    compressedSize = joined.size();
+  }
+
+  const size_t width = header.width, height = header.height, channels = static_cast<size_t>(header.channels);
+  const size_t stride = width * channels;
+  const size_t filtered = (stride + 1) * height;
+  std::unique_ptr<libdeflate_decompressor, DecompressorDeleter> inflater(libdeflate_alloc_decompressor());
+  if (!inflater) return false;
+
+  Image image;
+  image.width = static_cast<int>(width);
+  image.height = static_cast<int>(height);
+  if (channels == 4) {
+    // Inflate into the picture's own buffer (one byte more per row), then
+    // unfilter each row down to its final place.
+    image.pixels.resize(filtered);
+    size_t got = 0;
+    if (libdeflate_zlib_decompress(inflater.get(), compressed, compressedSize, image.pixels.data(), filtered, &got) !=
+            LIBDEFLATE_SUCCESS ||
+        got != filtered) {
+      return false;
+    }
+    uint8_t* buffer = image.pixels.data();
+    for (size_t y = 0; y < height; ++y) {
+      const uint8_t* in = buffer + y * (stride + 1) + 1;
+      uint8_t* row = buffer + y * stride;
+      if (!UnfilterRow(in[-1], in, row, y > 0 ? row - stride : nullptr, stride, 4)) return false;
+    }
+    image.pixels.resize(stride * height);
+  } else {
+    std::vector<uint8_t> rows(filtered);
+    size_t got = 0;
+    if (libdeflate_zlib_decompress(inflater.get(), compressed, compressedSize, rows.data(), filtered, &got) !=
+            LIBDEFLATE_SUCCESS ||
+        got != filtered) {
+      return false;
+    }
+    image.pixels.resize(width * height * 4);
+    const uint8_t* up = nullptr;
+    for (size_t y = 0; y < height; ++y) {
+      uint8_t* row = rows.data() + y * (stride + 1) + 1;
+      if (!UnfilterRow(row[-1], row, row, up, stride, 3)) return false;
+      uint8_t* to = image.pixels.data() + y * width * 4;
+      for (size_t x = 0; x < width; ++x) {
+        to[4 * x] = row[3 * x];
+        to[4 * x + 1] = row[3 * x + 1];
+        to[4 * x + 2] = row[3 * x + 2];
+        to[4 * x + 3] = 255;
+      }
+      up = row;
+    }
+  }
+  out = std::move(image);
+  return true;
+}
+
+}  // namespace eng
