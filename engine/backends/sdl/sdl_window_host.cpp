@@ -3,6 +3,9 @@
 #include <SDL2/SDL.h>
 
 #include <cstring>
+#include <filesystem>
+#include <string>
+#include <system_error>
 
 #include "engine/backends/sdl/sdl_renderer.h"
 #include "engine/base/log.h"
@@ -14,6 +17,29 @@ namespace {
 bool IsHeadlessDriver(const char* driver) {
   return !driver || std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0 ||
          std::strcmp(driver, "evdev") == 0;
+}
+
+// False when the accelerated renderer could only be a software rasteriser
+// behind OpenGL (Mesa's, on a Linux machine with no graphics device): SDL's
+// own software renderer draws the same pictures without loading a compiler
+// and a second copy of every texture. A render driver named in the
+// environment (SDL_RENDER_DRIVER) is always left to SDL.
+bool WorthAccelerating() {
+  if (SDL_GetHint(SDL_HINT_RENDER_DRIVER)) return true;
+#if defined(__linux__) && !defined(__ANDROID__)
+  if (std::strcmp(SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "", "x11") != 0 &&
+      std::strcmp(SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "", "wayland") != 0) {
+    return true;
+  }
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator("/dev/dri", error)) {
+    const std::string name = entry.path().filename().string();
+    if (name.rfind("card", 0) == 0 || name.rfind("renderD", 0) == 0) return true;
+  }
+  return false;
+#else
+  return true;
+#endif
 }
 
 }  // namespace
@@ -43,12 +69,16 @@ std::unique_ptr<SdlWindowHost> SdlWindowHost::Create(const Options& options) {
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return nullptr;
   }
-  if (!options.forceSoftware) {
+  if (!options.forceSoftware && WorthAccelerating()) {
     Uint32 rendererFlags = SDL_RENDERER_ACCELERATED | (options.vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
     host->m_sdlRenderer = SDL_CreateRenderer(host->m_window, -1, rendererFlags);
     host->m_accelerated = host->m_sdlRenderer != nullptr;
   }
-  if (!host->m_sdlRenderer) host->m_sdlRenderer = SDL_CreateRenderer(host->m_window, -1, SDL_RENDERER_SOFTWARE);
+  if (!host->m_sdlRenderer) {
+    // The window's own pixels, not an OpenGL texture standing in for them.
+    SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
+    host->m_sdlRenderer = SDL_CreateRenderer(host->m_window, -1, SDL_RENDERER_SOFTWARE);
+  }
   if (!host->m_sdlRenderer) {
     ENG_LOG_WARN("render: no renderer for the window: %s", SDL_GetError());
     SDL_DestroyWindow(host->m_window);

@@ -2,7 +2,8 @@
 // A desktop window that shows the scene.
 //
 // The window's renderer is accelerated with vsync when the machine has one,
-// SDL's software renderer otherwise. The scene is drawn at the design size
+// SDL's software renderer otherwise (also on a Linux desktop with no
+// graphics device, where OpenGL would be a software rasteriser too). The scene is drawn at the design size
 // (SDL_RenderSetLogicalSize), so a resized window scales it and letterboxes.
 // PumpEvents turns SDL's events into HostEvents: the left mouse button and
 // its drags are touch 0; fingers are touches of their own (ids from 1, in the
