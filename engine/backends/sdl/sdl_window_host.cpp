@@ -3,10 +3,8 @@
 #include <SDL2/SDL.h>
 
 #include <cstring>
-#include <filesystem>
-#include <string>
-#include <system_error>
 
+#include "engine/backends/sdl/graphics_device.h"
 #include "engine/backends/sdl/sdl_renderer.h"
 #include "engine/base/log.h"
 
@@ -20,26 +18,13 @@ bool IsHeadlessDriver(const char* driver) {
 }
 
 // False when the accelerated renderer could only be a software rasteriser
-// behind OpenGL (Mesa's, on a Linux machine with no graphics device): SDL's
-// own software renderer draws the same pictures without loading a compiler
-// and a second copy of every texture. A render driver named in the
+// behind OpenGL (graphics_device.h). A render driver named in the
 // environment (SDL_RENDER_DRIVER) is always left to SDL.
 bool WorthAccelerating() {
   if (SDL_GetHint(SDL_HINT_RENDER_DRIVER)) return true;
-#if defined(__linux__) && !defined(__ANDROID__)
-  if (std::strcmp(SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "", "x11") != 0 &&
-      std::strcmp(SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "", "wayland") != 0) {
-    return true;
-  }
-  std::error_code error;
-  for (const auto& entry : std::filesystem::directory_iterator("/dev/dri", error)) {
-    const std::string name = entry.path().filename().string();
-    if (name.rfind("card", 0) == 0 || name.rfind("renderD", 0) == 0) return true;
-  }
-  return false;
-#else
-  return true;
-#endif
+  const char* video = SDL_GetCurrentVideoDriver();
+  const bool desktop = video && (std::strcmp(video, "x11") == 0 || std::strcmp(video, "wayland") == 0);
+  return !desktop || HasGraphicsDevice();
 }
 
 }  // namespace
