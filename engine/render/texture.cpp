@@ -106,9 +106,19 @@ bool Texture::IsDecoded() const {
 
 bool Texture::ReleasePixels() const {
   if (m_sourcePath.empty()) return false;
+  if (m_pins > 0) {
+    m_releaseWanted = true;
+    return false;
+  }
   if (m_decode.valid()) TakeDecoded();
   m_image = Image{};
+  m_releaseWanted = false;
   return true;
+}
+
+void Texture::UnpinPixels() const {
+  if (m_pins == 0 || --m_pins > 0) return;
+  if (m_releaseWanted) ReleasePixels();
 }
 
 void Texture::UpdatePixels(const uint8_t* rgba) {

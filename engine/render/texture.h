@@ -57,8 +57,13 @@ class Texture : public Ref {
   // The decode has finished (or there was none): GetImage will not wait for it.
   bool IsDecoded() const;
   // Drops the pixels when they can be read again from the package file.
-  // True when they were dropped (or already were).
+  // True when they were dropped (or already were). While the pixels are
+  // pinned the drop waits for the last UnpinPixels.
   bool ReleasePixels() const;
+  // For a reader that will scan the pixels soon (a clipping node's alpha
+  // test): the pixels stay in memory, once they are there, until unpinned.
+  void PinPixels() const { ++m_pins; }
+  void UnpinPixels() const;
   // The package file the pixels were read from, for reading them again.
   // Empty (the default): the pixels stay in memory.
   void SetSourcePath(const std::string& path) { m_sourcePath = path; }
@@ -98,6 +103,8 @@ class Texture : public Ref {
   mutable Image m_image;
   mutable std::future<Image> m_decode;
   mutable int m_reloads = 0;
+  mutable int m_pins = 0;
+  mutable bool m_releaseWanted = false;  // asked while pinned
   int m_width = 0;
   int m_height = 0;
   std::string m_key;

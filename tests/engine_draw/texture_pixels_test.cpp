@@ -13,6 +13,7 @@
 #include "engine/backends/sdl/offscreen_host.h"
 #include "engine/backends/sdl/sdl_renderer.h"
 #include "engine/base/log.h"
+#include "engine/draw/clipping_node.h"
 #include "engine/draw/sprite.h"
 #include "engine/render/png_fast.h"
 #include "engine/render/texture.h"
@@ -305,6 +306,39 @@ TEST_F(TexturePixelsTest, UploadedPackagePicturesDropTheirPixelsAndReadThemAgain
   host->GetSdlRenderer().SetReleasePixelsAfterUpload(false);
   DrawAndRead(*host, kept);
   EXPECT_TRUE(kept->HasPixels());
+  host.reset();
+}
+
+TEST_F(TexturePixelsTest, AClippingNodesAlphaScanDoesNotReadThePackageAgain) {
+  std::unique_ptr<OffscreenHost> host = OffscreenHost::Create(Size(128, 64), OffscreenHost::Mode::Software);
+  ASSERT_NE(host, nullptr);
+  // A 64x32 picture opaque only in its middle 20x10.
+  Image stencilPicture(64, 32);
+  stencilPicture.FillRect(22, 11, 20, 10, Color4B(255, 255, 255, 255));
+  WritePng("ui/stencil.png", stencilPicture);
+  Texture* texture = TextureCache::Instance().AddImage("ui/stencil.png");
+  ASSERT_NE(texture, nullptr);
+
+  Node* root = Node::Create();
+  root->Retain();
+  Sprite* shown = Sprite::CreateWithTexture(texture);  // uploads the texture first
+  shown->SetPosition(32, 16);
+  root->AddChild(shown);
+  ClippingNode* clip = ClippingNode::Create(Sprite::CreateWithTexture(texture));
+  clip->SetAlphaThreshold(0.f);
+  clip->SetPosition(32, 16);
+  root->AddChild(clip);
+  root->OnEnter();  // as when a screen joins the running scene
+
+  Renderer& renderer = host->GetRenderer();
+  renderer.BeginFrame(Color4B(0, 0, 0, 255));
+  root->Visit(renderer, Affine::Identity(), Color4B(255, 255, 255, 255), false, false);
+  renderer.EndFrame();
+  EXPECT_EQ(clip->ComputeStencilRect(Affine::Translation(32, 16)), Rect(22, 11, 20, 10));
+  EXPECT_EQ(texture->GetReloadCount(), 0) << "the scan found the pixels still there";
+  EXPECT_FALSE(texture->HasPixels()) << "and let them go after it";
+  root->OnExit();
+  root->Release();
   host.reset();
 }
 
