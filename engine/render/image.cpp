@@ -108,6 +108,7 @@ bool ReadImageSize(const uint8_t* data, size_t size, int& width, int& height) {
 bool EncodePng(const Image& image, std::vector<uint8_t>& out) {
   out.clear();
   if (image.Empty()) return false;
+  if (EncodePngFast(image, out)) return true;
   return stbi_write_png_to_func(AppendBytes, &out, image.width, image.height, 4, image.pixels.data(),
                                 image.width * 4) != 0;
 }

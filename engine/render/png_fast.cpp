@@ -1,6 +1,8 @@
 #include "engine/render/png_fast.h"
 
+#ifdef POCKET_HAVE_LIBDEFLATE
 #include <libdeflate.h>
+#endif
 
 #include <cstdlib>
 #include <cstring>
@@ -46,7 +48,7 @@ bool ReadHeader(const uint8_t* data, size_t size, Header& header) {
   return true;
 }
 
-int Paeth(int a, int b, int c) {
+[[maybe_unused]] int Paeth(int a, int b, int c) {
   const int pa = std::abs(b - c), pb = std::abs(a - c), pc = std::abs(a + b - 2 * c);
   if (pa <= pb && pa <= pc) return a;
   return pb <= pc ? b : c;
@@ -56,7 +58,7 @@ int Paeth(int a, int b, int c) {
 // lie before `in` in one buffer: each byte is read before any byte at or
 // after it is written. `up` is the row above, already unfiltered, or null for
 // the first row. `bpp` is the bytes of one pixel.
-bool UnfilterRow(uint8_t filter, const uint8_t* in, uint8_t* out, const uint8_t* up, size_t length, size_t bpp) {
+[[maybe_unused]] bool UnfilterRow(uint8_t filter, const uint8_t* in, uint8_t* out, const uint8_t* up, size_t length, size_t bpp) {
   switch (filter) {
     case 0:
       if (out != in) std::memmove(out, in, length);
@@ -98,9 +100,11 @@ bool UnfilterRow(uint8_t filter, const uint8_t* in, uint8_t* out, const uint8_t*
   }
 }
 
+#ifdef POCKET_HAVE_LIBDEFLATE
 struct DecompressorDeleter {
   void operator()(libdeflate_decompressor* d) const { libdeflate_free_decompressor(d); }
 };
+#endif
 
 }  // namespace
 
@@ -111,6 +115,10 @@ bool ReadPngSize(const uint8_t* data, size_t size, int& width, int& height) {
   height = static_cast<int>(header.height);
   return true;
 }
+
+#ifdef POCKET_HAVE_LIBDEFLATE
+
+bool HasPngFastPath() { return true; }
 
 bool DecodePngFast(const uint8_t* data, size_t size, Image& out) {
   out = Image{};
@@ -203,5 +211,107 @@ bool DecodePngFast(const uint8_t* data, size_t size, Image& out) {
   out = std::move(image);
   return true;
 }
+
+namespace {
+
+struct CompressorDeleter {
+  void operator()(libdeflate_compressor* c) const { libdeflate_free_compressor(c); }
+};
+
+void PutBigEndian(std::vector<uint8_t>& out, uint32_t v) {
+  out.push_back(static_cast<uint8_t>(v >> 24));
+  out.push_back(static_cast<uint8_t>(v >> 16));
+  out.push_back(static_cast<uint8_t>(v >> 8));
+  out.push_back(static_cast<uint8_t>(v));
+}
+
+void PutChunk(std::vector<uint8_t>& out, const char* type, const uint8_t* body, size_t length) {
+  PutBigEndian(out, static_cast<uint32_t>(length));
+  const size_t start = out.size();
+  out.insert(out.end(), type, type + 4);
+  if (length) out.insert(out.end(), body, body + length);
+  PutBigEndian(out, libdeflate_crc32(0, out.data() + start, length + 4));
+}
+
+// Row y filtered with `filter` into `to` (the filter byte first); returns the
+// sum of the differences as signed bytes, the usual measure of how well a
+// filter suits a row.
+uint64_t FilterRow(int filter, const uint8_t* row, const uint8_t* up, size_t length, uint8_t* to) {
+  to[0] = static_cast<uint8_t>(filter);
+  uint64_t cost = 0;
+  for (size_t x = 0; x < length; ++x) {
+    const int a = x >= 4 ? row[x - 4] : 0, b = up ? up[x] : 0, c = up && x >= 4 ? up[x - 4] : 0;
+    int predicted = 0;
+    switch (filter) {
+      case 1: predicted = a; break;
+      case 2: predicted = b; break;
+      case 3: predicted = (a + b) >> 1; break;
+      case 4: predicted = Paeth(a, b, c); break;
+      default: break;
+    }
+    const auto value = static_cast<uint8_t>(row[x] - predicted);
+    to[x + 1] = value;
+    cost += static_cast<uint64_t>(std::abs(static_cast<int>(static_cast<int8_t>(value))));
+  }
+  return cost;
+}
+
+}  // namespace
+
+bool EncodePngFast(const Image& image, std::vector<uint8_t>& out) {
+  out.clear();
+  if (image.Empty() || image.pixels.size() != static_cast<size_t>(image.width) * image.height * 4) return false;
+  const size_t stride = static_cast<size_t>(image.width) * 4;
+  std::vector<uint8_t> filtered((stride + 1) * image.height);
+  std::vector<uint8_t> trial(stride + 1);
+  for (int y = 0; y < image.height; ++y) {
+    const uint8_t* row = image.pixels.data() + y * stride;
+    const uint8_t* up = y > 0 ? row - stride : nullptr;
+    uint8_t* to = filtered.data() + y * (stride + 1);
+    uint64_t best = FilterRow(0, row, up, stride, to);
+    for (int filter = 1; filter <= 4; ++filter) {
+      const uint64_t cost = FilterRow(filter, row, up, stride, trial.data());
+      if (cost < best) {
+        best = cost;
+        std::memcpy(to, trial.data(), stride + 1);
+      }
+    }
+  }
+  std::unique_ptr<libdeflate_compressor, CompressorDeleter> deflater(libdeflate_alloc_compressor(6));
+  if (!deflater) return false;
+  std::vector<uint8_t> compressed(libdeflate_zlib_compress_bound(deflater.get(), filtered.size()));
+  const size_t packed =
+      libdeflate_zlib_compress(deflater.get(), filtered.data(), filtered.size(), compressed.data(), compressed.size());
+  if (packed == 0) return false;
+
+  out.assign(kSignature, kSignature + 8);
+  uint8_t ihdr[13] = {};
+  for (int i = 0; i < 4; ++i) {
+    ihdr[i] = static_cast<uint8_t>(static_cast<uint32_t>(image.width) >> (24 - 8 * i));
+    ihdr[4 + i] = static_cast<uint8_t>(static_cast<uint32_t>(image.height) >> (24 - 8 * i));
+  }
+  ihdr[8] = 8;  // bits per channel
+  ihdr[9] = 6;  // RGBA
+  PutChunk(out, "IHDR", ihdr, sizeof ihdr);
+  PutChunk(out, "IDAT", compressed.data(), packed);
+  PutChunk(out, "IEND", nullptr, 0);
+  return true;
+}
+
+#else  // no libdeflate: stb reads and writes every PNG
+
+bool HasPngFastPath() { return false; }
+
+bool DecodePngFast(const uint8_t*, size_t, Image& out) {
+  out = Image{};
+  return false;
+}
+
+bool EncodePngFast(const Image&, std::vector<uint8_t>& out) {
+  out.clear();
+  return false;
+}
+
+#endif
 
 }  // namespace eng

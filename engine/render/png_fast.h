@@ -8,10 +8,15 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "engine/render/image.h"
 
 namespace eng {
+
+// False in a build without libdeflate: the functions below then always
+// answer false and every PNG goes through stb.
+bool HasPngFastPath();
 
 // True with `out` filled when the bytes are a PNG of the kinds above and
 // decode cleanly; false, with `out` empty, otherwise.
@@ -20,5 +25,10 @@ bool DecodePngFast(const uint8_t* data, size_t size, Image& out);
 // Width and height from a PNG's header; false when the bytes do not start
 // like a PNG.
 bool ReadPngSize(const uint8_t* data, size_t size, int& width, int& height);
+
+// An 8-bit RGBA PNG of the picture: each row with the filter that leaves
+// the smallest differences, compressed in one libdeflate call. False for an
+// empty picture.
+bool EncodePngFast(const Image& image, std::vector<uint8_t>& out);
 
 }  // namespace eng

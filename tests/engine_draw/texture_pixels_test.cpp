@@ -140,6 +140,7 @@ Image Gradient(int w, int h, bool opaque = false) {
 }
 
 TEST(PngFastTest, ReadsEveryRowFilterAndChunkLayoutLikeTheGeneralDecoder) {
+  if (!HasPngFastPath()) GTEST_SKIP() << "built without libdeflate: stb reads every PNG";
   struct Case {
     const char* what;
     PngSpec spec;
@@ -173,6 +174,7 @@ TEST(PngFastTest, ReadsEveryRowFilterAndChunkLayoutLikeTheGeneralDecoder) {
 }
 
 TEST(PngFastTest, LeavesWhatItDoesNotTakeToTheGeneralDecoder) {
+  if (!HasPngFastPath()) GTEST_SKIP() << "built without libdeflate: stb reads every PNG";
   const Image picture = Gradient(8, 8, true);
   // A transparent colour: the general decoder applies it.
   std::vector<uint8_t> keyed = MakePng(picture, {3, {1}, 1, true});
@@ -193,12 +195,19 @@ TEST(PngFastTest, LeavesWhatItDoesNotTakeToTheGeneralDecoder) {
   std::vector<uint8_t> badFilter = MakePng(picture, {4, {7}});
   EXPECT_FALSE(DecodePngFast(badFilter.data(), badFilter.size(), out));
 
-  // Other kinds (here the PNGs stb writes for grey pictures) still decode.
-  Image grey(5, 4, Color4B(9, 9, 9, 255));
-  std::vector<uint8_t> encoded;
-  ASSERT_TRUE(EncodePng(grey, encoded));
-  EXPECT_TRUE(DecodeImage(encoded.data(), encoded.size(), out));
-  EXPECT_EQ(out.pixels, grey.pixels);
+}
+
+TEST(PngFastTest, WhatEncodePngWritesReadsBackTheSame) {
+  if (!HasPngFastPath()) GTEST_SKIP() << "built without libdeflate: stb reads every PNG";
+  for (const Image& picture : {Gradient(61, 17), Gradient(1, 1), Image(40, 3, Color4B(9, 200, 9, 128))}) {
+    std::vector<uint8_t> encoded;
+    ASSERT_TRUE(EncodePng(picture, encoded));
+    Image fast;
+    ASSERT_TRUE(DecodePngFast(encoded.data(), encoded.size(), fast));
+    EXPECT_EQ(fast.pixels, picture.pixels);
+  }
+  std::vector<uint8_t> none;
+  EXPECT_FALSE(EncodePng(Image{}, none));
 }
 
 class TexturePixelsTest : public draw_test::DrawTest {
