@@ -233,25 +233,26 @@ void PutChunk(std::vector<uint8_t>& out, const char* type, const uint8_t* body, 
   PutBigEndian(out, libdeflate_crc32(0, out.data() + start, length + 4));
 }
 
-// Row y filtered with `filter` into `to` (the filter byte first); returns the
-// sum of the differences as signed bytes, the usual measure of how well a
-// filter suits a row.
-uint64_t FilterRow(int filter, const uint8_t* row, const uint8_t* up, size_t length, uint8_t* to) {
-  to[0] = static_cast<uint8_t>(filter);
+// The row filtered with filter F (0 none, 1 sub, 2 up, 4 Paeth; average is
+// rarely the best and is not tried) into `to` (the filter byte first); returns
+// the sum of the differences as signed bytes, the usual measure of how well
+// a filter suits a row. One loop per filter, so that each is a plain loop.
+template <int F>
+uint64_t FilterRow(const uint8_t* row, const uint8_t* up, size_t length, uint8_t* to) {
+  to[0] = static_cast<uint8_t>(F);
+  uint8_t* out = to + 1;
   uint64_t cost = 0;
   for (size_t x = 0; x < length; ++x) {
-    const int a = x >= 4 ? row[x - 4] : 0, b = up ? up[x] : 0, c = up && x >= 4 ? up[x - 4] : 0;
+    const int a = x >= 4 ? row[x - 4] : 0;
+    const int b = up[x];
     int predicted = 0;
-    switch (filter) {
-      case 1: predicted = a; break;
-      case 2: predicted = b; break;
-      case 3: predicted = (a + b) >> 1; break;
-      case 4: predicted = Paeth(a, b, c); break;
-      default: break;
-    }
+    if constexpr (F == 1) predicted = a;
+    if constexpr (F == 2) predicted = b;
+    if constexpr (F == 4) predicted = Paeth(a, b, x >= 4 ? up[x - 4] : 0);
     const auto value = static_cast<uint8_t>(row[x] - predicted);
-    to[x + 1] = value;
-    cost += static_cast<uint64_t>(std::abs(static_cast<int>(static_cast<int8_t>(value))));
+    out[x] = value;
+    const int signedValue = static_cast<int8_t>(value);
+    cost += static_cast<uint64_t>(signedValue < 0 ? -signedValue : signedValue);
   }
   return cost;
 }
@@ -264,20 +265,23 @@ bool EncodePngFast(const Image& image, std::vector<uint8_t>& out) {
   const size_t stride = static_cast<size_t>(image.width) * 4;
   std::vector<uint8_t> filtered((stride + 1) * image.height);
   std::vector<uint8_t> trial(stride + 1);
+  const std::vector<uint8_t> zeros(stride, 0);  // the row above the first
   for (int y = 0; y < image.height; ++y) {
     const uint8_t* row = image.pixels.data() + y * stride;
     const uint8_t* up = y > 0 ? row - stride : nullptr;
+    if (!up) up = zeros.data();
     uint8_t* to = filtered.data() + y * (stride + 1);
-    uint64_t best = FilterRow(0, row, up, stride, to);
-    for (int filter = 1; filter <= 4; ++filter) {
-      const uint64_t cost = FilterRow(filter, row, up, stride, trial.data());
+    uint64_t best = FilterRow<0>(row, up, stride, to);
+    using Filter = uint64_t (*)(const uint8_t*, const uint8_t*, size_t, uint8_t*);
+    for (Filter filter : {&FilterRow<1>, &FilterRow<2>, &FilterRow<4>}) {
+      const uint64_t cost = filter(row, up, stride, trial.data());
       if (cost < best) {
         best = cost;
         std::memcpy(to, trial.data(), stride + 1);
       }
     }
   }
-  std::unique_ptr<libdeflate_compressor, CompressorDeleter> deflater(libdeflate_alloc_compressor(6));
+  std::unique_ptr<libdeflate_compressor, CompressorDeleter> deflater(libdeflate_alloc_compressor(3));  // quick: screenshots, not the package
   if (!deflater) return false;
   std::vector<uint8_t> compressed(libdeflate_zlib_compress_bound(deflater.get(), filtered.size()));
   const size_t packed =

@@ -26,9 +26,9 @@ bool DecodePngFast(const uint8_t* data, size_t size, Image& out);
 // like a PNG.
 bool ReadPngSize(const uint8_t* data, size_t size, int& width, int& height);
 
-// An 8-bit RGBA PNG of the picture: each row with the filter that leaves
-// the smallest differences, compressed in one libdeflate call. False for an
-// empty picture.
+// An 8-bit RGBA PNG of the picture: each row with the filter (none, sub, up
+// or Paeth) that leaves the smallest differences, compressed quickly in one
+// libdeflate call. False for an empty picture.
 bool EncodePngFast(const Image& image, std::vector<uint8_t>& out);
 
 }  // namespace eng
