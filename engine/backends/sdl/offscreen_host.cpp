@@ -19,6 +19,7 @@ std::unique_ptr<OffscreenHost> OffscreenHost::Create(Size size, Mode mode) {
   }
   // SDL's own switch for the renderer also picks the software path here.
   const char* driver = std::getenv("SDL_RENDER_DRIVER");
+  if (driver && !*driver) driver = nullptr;  // set but empty: not set
   if (mode == Mode::Auto && driver && std::strcmp(driver, "software") == 0) mode = Mode::Software;
   // GL ES with no graphics device is a software rasteriser too, only heavier.
   if (mode == Mode::Auto && !driver && !HasGraphicsDevice()) mode = Mode::Software;

@@ -21,7 +21,8 @@ bool IsHeadlessDriver(const char* driver) {
 // behind OpenGL (graphics_device.h). A render driver named in the
 // environment (SDL_RENDER_DRIVER) is always left to SDL.
 bool WorthAccelerating() {
-  if (SDL_GetHint(SDL_HINT_RENDER_DRIVER)) return true;
+  const char* named = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+  if (named && *named) return true;
   const char* video = SDL_GetCurrentVideoDriver();
   const bool desktop = video && (std::strcmp(video, "x11") == 0 || std::strcmp(video, "wayland") == 0);
   return !desktop || HasGraphicsDevice();
