@@ -10,7 +10,9 @@
 //    middle of a break, built by the game from the package and drawn as they
 //    stand, into the null renderer (the scene graph's own work) and into the
 //    offscreen renderer (the pictures too), so that a drawing regression on
-//    a screen shows (goal: a 60 Hz frame, 16.7 ms, offscreen).
+//    a screen shows (goal: a 60 Hz frame, 16.7 ms, offscreen). On the way,
+//    the host calls of an idle second at the main menu (goal: at most one a
+//    frame).
 //
 // SDL_RENDER_DRIVER=software measures the software renderer where GL ES
 // would be used otherwise.
@@ -48,6 +50,8 @@
 #include "engine/runner/headless_runner.h"
 #include "engine/scene/scene.h"
 #include "gui/gui_manager.h"
+#include "platform/platform_bridge.h"
+#include "platform/scripted_host.h"
 #include "table/body_sprite.h"
 #include "table/world_layer.h"
 
@@ -242,6 +246,9 @@ constexpr const char* kScreenNames[] = {"MainMenu", "StageSelect", "TableMidBrea
 // The game, built from the package once and moved from screen to screen
 // (menu, then stage select, then a table) as the cases ask.
 struct Game {
+  CScriptedHost host;  // clocks and a login answer, recording every call
+  double hostCallsPerIdleFrame = -1;
+  int mostHostCallsInAFrame = -1;
   std::unique_ptr<HeadlessRunner> runner;
   std::unique_ptr<GameApplication> app;
   std::unique_ptr<OffscreenHost> offscreen;
@@ -264,10 +271,23 @@ Game* GameAt(Screen screen) {
     FileUtils::Instance().SetWritablePath(g_game->dataDir);
     SetAudioEngine(std::make_unique<NullAudioEngine>());
     g_game->runner = std::make_unique<HeadlessRunner>(Size(kWidth, kHeight));
+    g_game->host.SetMachineTimeMs(200000ull * 1000);
+    g_game->host.SetNetworkTimeMs(1700000000ull * 1000);
+    g_game->host.SetAnswer(kHostFacebookActivity, "C2JFacebookIsLogin", "()Z", false);
     g_game->app = std::make_unique<GameApplication>();
+    g_game->app->SetHostLink(&g_game->host);
     g_game->runner->Launch(*g_game->app);
     for (int i = 0; i < 60 && !(Gui() && Gui()->IsBuilt()); ++i) g_game->runner->StepFrames(1);
     g_game->runner->StepFrames(120);  // the menu's entry animations end
+    // What an idle second at the main menu asks of the host.
+    size_t calls = 0;
+    for (int i = 0; i < 60; ++i) {
+      g_game->host.ClearCalls();
+      g_game->runner->StepFrames(1);
+      calls += g_game->host.GetCalls().size();
+      g_game->mostHostCallsInAFrame = std::max(g_game->mostHostCallsInAFrame, static_cast<int>(g_game->host.GetCalls().size()));
+    }
+    g_game->hostCallsPerIdleFrame = static_cast<double>(calls) / 60.0;
     g_game->offscreen = OffscreenHost::Create(Size(kWidth, kHeight));
     g_game->null.SetRecording(false);
     g_game->ok = Gui() && Gui()->IsBuilt() && g_game->offscreen;
@@ -378,6 +398,10 @@ int main(int argc, char** argv) {
     if (!reporter.medians.count(base + "_Null")) continue;
     std::printf("screen %s: %.3f ms null, %.3f ms offscreen a frame (process CPU; goal offscreen <= 16.7 ms)\n", screen,
                 reporter.medians[base + "_Null"], reporter.medians[base + "_Offscreen"]);
+  }
+  if (g_game && g_game->hostCallsPerIdleFrame >= 0) {
+    std::printf("host calls per idle frame: %.2f at the main menu, at most %d in one (goal <= 1)\n",
+                g_game->hostCallsPerIdleFrame, g_game->mostHostCallsInAFrame);
   }
   if (g_game) {
     g_game->app.reset();
