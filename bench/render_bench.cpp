@@ -271,8 +271,9 @@ Game* GameAt(Screen screen) {
     FileUtils::Instance().SetWritablePath(g_game->dataDir);
     SetAudioEngine(std::make_unique<NullAudioEngine>());
     g_game->runner = std::make_unique<HeadlessRunner>(Size(kWidth, kHeight));
+    // No network clock: the stage select then opens without the daily
+    // reward dialog over it.
     g_game->host.SetMachineTimeMs(200000ull * 1000);
-    g_game->host.SetNetworkTimeMs(1700000000ull * 1000);
     g_game->host.SetAnswer(kHostFacebookActivity, "C2JFacebookIsLogin", "()Z", false);
     g_game->app = std::make_unique<GameApplication>();
     g_game->app->SetHostLink(&g_game->host);
