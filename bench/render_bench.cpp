@@ -1,21 +1,42 @@
-// One frame of 300 sprites, 40 labels and 10 line segments at 960x640
-// through the offscreen renderer, against the same pictures drawn by raw
-// SDL_RenderCopyEx calls in the same run. The ratio of the two medians is
-// what the scene graph costs over plain SDL (goal: at most 1.2).
+// What drawing costs, in process CPU time (all threads) per frame.
 //
-// SDL_RENDER_DRIVER=software measures the software renderer instead of GL ES.
+// 1. The scene graph against raw SDL: one frame of 300 sprites, 40 labels
+//    and 10 line segments at 960x640 through the offscreen renderer, and the
+//    same pictures drawn by raw SDL_RenderCopyEx calls. The two sides take
+//    turns frame by frame (which goes first alternates), so both meet the
+//    same machine; the ratio of their CPU times is what the scene graph costs
+//    over plain SDL (goal: at most 1.2).
+// 2. The real screens: the main menu, the stage select and a table in the
+//    middle of a break, built by the game from the package and drawn as they
+//    stand, into the null renderer (the scene graph's own work) and into the
+//    offscreen renderer (the pictures too), so that a drawing regression on
+//    a screen shows (goal: a 60 Hz frame, 16.7 ms, offscreen). On the way,
+//    the host calls of an idle second at the main menu (goal: at most one a
+//    frame).
+//
+// SDL_RENDER_DRIVER=software measures the software renderer where GL ES
+// would be used otherwise.
 
 #include <SDL2/SDL.h>
+#include <box2d/box2d.h>
 #include <unistd.h>
 #include <benchmark/benchmark.h>
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "core/game_application.h"
+#include "core/game_kernel.h"
+#include "engine/audio/audio_engine.h"
+#include "engine/backends/null/audio_null.h"
+#include "engine/backends/null/null_renderer.h"
 #include "engine/backends/sdl/offscreen_host.h"
 #include "engine/backends/sdl/sdl_renderer.h"
 #include "engine/core/director.h"
@@ -26,7 +47,13 @@
 #include "engine/render/image.h"
 #include "engine/render/sprite_frame_cache.h"
 #include "engine/render/texture.h"
+#include "engine/runner/headless_runner.h"
 #include "engine/scene/scene.h"
+#include "gui/gui_manager.h"
+#include "platform/platform_bridge.h"
+#include "platform/scripted_host.h"
+#include "table/body_sprite.h"
+#include "table/world_layer.h"
 
 using namespace eng;
 
@@ -153,39 +180,175 @@ Bench* SetUp() {
   return bench;
 }
 
-void BM_SceneGraphFrame(benchmark::State& state) {
+// CPU time of the whole process (the renderer's threads included), ms.
+double ProcessCpuMs() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
+void DrawSceneGraphFrame() {
   Renderer& renderer = g_bench->host->GetRenderer();
+  renderer.BeginFrame(Color4B(0, 40, 30, 255));
+  Director::Instance().DrawScene(renderer);
+  renderer.EndFrame();
+  g_bench->host->Finish();
+}
+
+void DrawRawSdlFrame() {
+  SDL_Renderer* sdl = g_bench->host->GetRawRenderer();
+  SDL_SetRenderDrawBlendMode(sdl, SDL_BLENDMODE_NONE);
+  SDL_SetRenderDrawColor(sdl, 0, 40, 30, 255);
+  SDL_RenderClear(sdl);
+  for (const RawCopy& c : g_bench->copies) {
+    SDL_SetTextureColorMod(c.texture, c.tint.r, c.tint.g, c.tint.b);
+    SDL_SetTextureAlphaMod(c.texture, c.tint.a);
+    SDL_SetTextureBlendMode(c.texture, SDL_BLENDMODE_BLEND);
+    SDL_RenderCopyExF(sdl, c.texture, &c.source, &c.dest, c.angle, nullptr, SDL_FLIP_NONE);
+  }
+  SDL_SetRenderDrawBlendMode(sdl, SDL_BLENDMODE_BLEND);
+  SDL_RenderGeometry(sdl, nullptr, g_bench->lines.data(), static_cast<int>(g_bench->lines.size()), nullptr, 0);
+  g_bench->host->Finish();
+}
+
+// One iteration is one frame of each side, in turns; each repetition
+// reports both sides' mean CPU time per frame and their ratio.
+void BM_SceneGraphAgainstRawSdl(benchmark::State& state) {
+  double sceneMs = 0, rawMs = 0;
+  int64_t frames = 0;
+  DrawSceneGraphFrame();  // uploads, outside the figures
+  DrawRawSdlFrame();
   for (auto _ : state) {
-    renderer.BeginFrame(Color4B(0, 40, 30, 255));
+    const bool sceneFirst = frames % 2 == 0;
+    for (int side = 0; side < 2; ++side) {
+      const bool scene = (side == 0) == sceneFirst;
+      const double start = ProcessCpuMs();
+      scene ? DrawSceneGraphFrame() : DrawRawSdlFrame();
+      (scene ? sceneMs : rawMs) += ProcessCpuMs() - start;
+    }
+    ++frames;
+  }
+  if (frames == 0 || rawMs <= 0) return;
+  state.counters["scene_ms"] = sceneMs / static_cast<double>(frames);
+  state.counters["raw_ms"] = rawMs / static_cast<double>(frames);
+  state.counters["ratio"] = sceneMs / rawMs;
+  state.counters["quads"] = g_bench->host->GetRenderer().GetStats().quads;
+}
+
+BENCHMARK(BM_SceneGraphAgainstRawSdl)->Unit(benchmark::kMillisecond)->Repetitions(9)->MeasureProcessCPUTime();
+
+// ---- The real screens ----
+
+enum class Screen { Menu, Stage, Table };
+constexpr uint32_t kCrowdedLevel = 299;  // level 300: 23 balls and items
+constexpr const char* kScreenNames[] = {"MainMenu", "StageSelect", "TableMidBreak"};
+
+// The game, built from the package once and moved from screen to screen
+// (menu, then stage select, then a table) as the cases ask.
+struct Game {
+  CScriptedHost host;  // clocks and a login answer, recording every call
+  double hostCallsPerIdleFrame = -1;
+  int mostHostCallsInAFrame = -1;
+  std::unique_ptr<HeadlessRunner> runner;
+  std::unique_ptr<GameApplication> app;
+  std::unique_ptr<OffscreenHost> offscreen;
+  NullRenderer null{Size(kWidth, kHeight)};
+  Screen shown = Screen::Menu;
+  std::string dataDir;
+  bool ok = false;
+};
+Game* g_game = nullptr;
+
+CGuiManager* Gui() { return g_pGameKernel ? g_pGameKernel->GetGuiManager() : nullptr; }
+
+Game* GameAt(Screen screen) {
+  if (!g_game) {
+    g_game = new Game();
+    char pattern[] = "/tmp/render_bench_game_XXXXXX";
+    const char* dir = mkdtemp(pattern);
+    g_game->dataDir = dir ? dir : "/tmp";
+    FileUtils::Instance().SetPackageRoot(std::string(POCKET_BUILD_DIR) + "/package");
+    FileUtils::Instance().SetWritablePath(g_game->dataDir);
+    SetAudioEngine(std::make_unique<NullAudioEngine>());
+    g_game->runner = std::make_unique<HeadlessRunner>(Size(kWidth, kHeight));
+    // No network clock: the stage select then opens without the daily
+    // reward dialog over it.
+    g_game->host.SetMachineTimeMs(200000ull * 1000);
+    g_game->host.SetAnswer(kHostFacebookActivity, "C2JFacebookIsLogin", "()Z", false);
+    g_game->app = std::make_unique<GameApplication>();
+    g_game->app->SetHostLink(&g_game->host);
+    g_game->runner->Launch(*g_game->app);
+    for (int i = 0; i < 60 && !(Gui() && Gui()->IsBuilt()); ++i) g_game->runner->StepFrames(1);
+    g_game->runner->StepFrames(120);  // the menu's entry animations end
+    // What an idle second at the main menu asks of the host.
+    size_t calls = 0;
+    for (int i = 0; i < 60; ++i) {
+      g_game->host.ClearCalls();
+      g_game->runner->StepFrames(1);
+      calls += g_game->host.GetCalls().size();
+      g_game->mostHostCallsInAFrame = std::max(g_game->mostHostCallsInAFrame, static_cast<int>(g_game->host.GetCalls().size()));
+    }
+    g_game->hostCallsPerIdleFrame = static_cast<double>(calls) / 60.0;
+    g_game->offscreen = OffscreenHost::Create(Size(kWidth, kHeight));
+    g_game->null.SetRecording(false);
+    g_game->ok = Gui() && Gui()->IsBuilt() && g_game->offscreen;
+  }
+  Game& game = *g_game;
+  if (!game.ok || screen == game.shown) return game.ok ? &game : nullptr;
+  if (screen == Screen::Stage && game.shown == Screen::Menu) {
+    Gui()->ShowStageLayer();
+    game.runner->StepFrames(120);
+  } else if (screen == Screen::Table) {
+    // The last level, the most crowded table of the game.
+    Gui()->StartGame(kCrowdedLevel);
+    game.runner->StepFrames(60);
+    CGuiWorldLayer* world = Gui()->GetWorld();
+    if (!world || !world->m_pWhiteBall) return nullptr;
+    // The white ball at the nearest coloured ball, hard, and three quarters
+    // of a second of the break.
+    b2Body* white = world->m_pWhiteBall->m_pBody;
+    b2Vec2 aim(1.f, 0.f);
+    float nearest = 1e9f;
+    for (const CBodySprite* ball : world->m_vBodySprites) {
+      if (ball == world->m_pWhiteBall || !IsBallKind(ball->m_eType)) continue;
+      b2Vec2 d = ball->m_pBody->GetPosition() - white->GetPosition();
+      if (d.Length() < nearest) {
+        nearest = d.Length();
+        aim = (1.f / d.Length()) * d;
+      }
+    }
+    const float speed = 900.f / 32.f;  // design pixels a second, in metres
+    world->ApplyWhiteBallImpulse(white->GetMass() * speed * aim, white->GetPosition());
+    game.runner->StepFrames(45);
+  } else {
+    return nullptr;  // screens are visited in order
+  }
+  game.shown = screen;
+  return &game;
+}
+
+// Draws the screen as it stands, frame after frame; nothing is stepped.
+void BM_Screen(benchmark::State& state, Screen screen, bool offscreen) {
+  Game* game = GameAt(screen);
+  if (!game) {
+    state.SkipWithError("the game did not reach this screen");
+    return;
+  }
+  Renderer& renderer = offscreen ? game->offscreen->GetRenderer() : static_cast<Renderer&>(game->null);
+  auto frame = [&] {
+    renderer.BeginFrame(Color4B(0, 0, 0, 255));
     Director::Instance().DrawScene(renderer);
     renderer.EndFrame();
-    g_bench->host->Finish();
+    if (offscreen) game->offscreen->Finish();
+  };
+  frame();  // uploads and decodes, outside the figures
+  if (const char* dir = std::getenv("RENDER_BENCH_SHOTS"); dir && offscreen) {
+    // To see what is measured: RENDER_BENCH_SHOTS=DIR writes each screen there.
+    game->offscreen->SavePng(std::string(dir) + "/" + kScreenNames[static_cast<int>(screen)] + ".png");
   }
+  for (auto _ : state) frame();
   state.counters["quads"] = renderer.GetStats().quads;
-  state.counters["copies"] = renderer.GetStats().fastQuads;
 }
-
-void BM_RawSdlFrame(benchmark::State& state) {
-  SDL_Renderer* sdl = g_bench->host->GetRawRenderer();
-  for (auto _ : state) {
-    SDL_SetRenderDrawBlendMode(sdl, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(sdl, 0, 40, 30, 255);
-    SDL_RenderClear(sdl);
-    for (const RawCopy& c : g_bench->copies) {
-      SDL_SetTextureColorMod(c.texture, c.tint.r, c.tint.g, c.tint.b);
-      SDL_SetTextureAlphaMod(c.texture, c.tint.a);
-      SDL_SetTextureBlendMode(c.texture, SDL_BLENDMODE_BLEND);
-      SDL_RenderCopyExF(sdl, c.texture, &c.source, &c.dest, c.angle, nullptr, SDL_FLIP_NONE);
-    }
-    SDL_SetRenderDrawBlendMode(sdl, SDL_BLENDMODE_BLEND);
-    SDL_RenderGeometry(sdl, nullptr, g_bench->lines.data(), static_cast<int>(g_bench->lines.size()), nullptr, 0);
-    g_bench->host->Finish();
-  }
-  state.counters["copies"] = static_cast<double>(g_bench->copies.size());
-}
-
-BENCHMARK(BM_SceneGraphFrame)->Unit(benchmark::kMillisecond)->Repetitions(9)->UseRealTime();
-BENCHMARK(BM_RawSdlFrame)->Unit(benchmark::kMillisecond)->Repetitions(9)->UseRealTime();
 
 // Prints the usual table and, at the end, the ratio of the two medians.
 class RatioReporter : public benchmark::ConsoleReporter {
@@ -195,11 +358,13 @@ class RatioReporter : public benchmark::ConsoleReporter {
     ConsoleReporter::ReportRuns(runs);
     for (const Run& run : runs) {
       if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median") {
-        medians[run.run_name.function_name] = run.GetAdjustedRealTime();
+        medians[run.run_name.function_name] = run.GetAdjustedCPUTime();
+        for (const auto& counter : run.counters) counters[run.run_name.function_name + "." + counter.first] = counter.second;
       }
     }
   }
-  std::map<std::string, double> medians;
+  std::map<std::string, double> medians;    // CPU time per iteration, ms
+  std::map<std::string, double> counters;  // "name.counter" -> median
 };
 
 }  // namespace
@@ -212,13 +377,40 @@ int main(int argc, char** argv) {
     return 1;
   }
   std::printf("renderer: %s\n", g_bench->host->GetBackendName().c_str());
+  for (Screen screen : {Screen::Menu, Screen::Stage, Screen::Table}) {
+    for (bool offscreen : {false, true}) {
+      std::string name = std::string("BM_") + kScreenNames[static_cast<int>(screen)] + (offscreen ? "_Offscreen" : "_Null");
+      benchmark::RegisterBenchmark(name.c_str(), BM_Screen, screen, offscreen)
+          ->Unit(benchmark::kMillisecond)
+          ->Repetitions(5)
+          ->MeasureProcessCPUTime();
+    }
+  }
   RatioReporter reporter(isatty(STDOUT_FILENO) ? benchmark::ConsoleReporter::OO_Defaults
                                                 : benchmark::ConsoleReporter::OO_Tabular);
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  double scene = reporter.medians["BM_SceneGraphFrame"], raw = reporter.medians["BM_RawSdlFrame"];
-  if (scene > 0 && raw > 0) {
-    std::printf("median frame: scene graph %.3f ms, raw SDL %.3f ms, ratio %.3f (goal <= 1.2)\n", scene, raw,
-                scene / raw);
+  const std::string pair = "BM_SceneGraphAgainstRawSdl";
+  if (reporter.counters.count(pair + ".ratio")) {
+    std::printf("scene graph against raw sdl: %.3f ms against %.3f ms a frame, ratio %.3f (process CPU, interleaved; goal <= 1.2)\n",
+                reporter.counters[pair + ".scene_ms"], reporter.counters[pair + ".raw_ms"], reporter.counters[pair + ".ratio"]);
+  }
+  for (const char* screen : kScreenNames) {
+    const std::string base = std::string("BM_") + screen;
+    if (!reporter.medians.count(base + "_Null")) continue;
+    std::printf("screen %s: %.3f ms null, %.3f ms offscreen a frame (process CPU; goal offscreen <= 16.7 ms)\n", screen,
+                reporter.medians[base + "_Null"], reporter.medians[base + "_Offscreen"]);
+  }
+  if (g_game && g_game->hostCallsPerIdleFrame >= 0) {
+    std::printf("host calls per idle frame: %.2f at the main menu, at most %d in one (goal <= 1)\n",
+                g_game->hostCallsPerIdleFrame, g_game->mostHostCallsInAFrame);
+  }
+  if (g_game) {
+    g_game->app.reset();
+    g_game->runner.reset();
+    g_game->offscreen.reset();
+    SetAudioEngine(nullptr);
+    std::error_code ignored;
+    std::filesystem::remove_all(g_game->dataDir, ignored);
   }
   Director::Instance().Reset();
   g_bench->host.reset();

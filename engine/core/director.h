@@ -59,6 +59,8 @@ class Director {
   void Step(float dt);
   // Steps taken since start or Reset.
   uint64_t GetTotalFrames() const { return m_frames; }
+  // True while Step runs (the frame's updates and actions).
+  bool IsStepping() const { return m_stepping; }
   void Pause();
   void Resume();
   bool IsPaused() const { return m_paused; }

@@ -23,6 +23,8 @@ Rect ClippingNode::OpaqueRectInOriginal(const SpriteFrame& frame, float threshol
       m_opaqueCache.frameRect == frame.GetRect()) {
     return m_opaqueCache.rect;
   }
+  // A scan that had to read the package file again leaves it released after.
+  const bool hadPixels = texture->HasPixels();
   const Image& image = texture->GetImage();
   Rect stored = frame.GetStoredRect();
   // Only pixels the texture has: a sheet may describe a frame past its edge.
@@ -64,6 +66,8 @@ Rect ClippingNode::OpaqueRectInOriginal(const SpriteFrame& frame, float threshol
     result = Rect(trimmed.MinX() + u0, trimmed.MaxY() - v0 - vh, uw, vh);
   }
   m_opaqueCache = {&frame, texture->GetId(), texture->GetGeneration(), threshold, frame.GetRect(), result};
+  if (!hadPixels) texture->ReleasePixels();
+  UnpinStencilPixels();
   return result;
 }
 
@@ -98,7 +102,29 @@ void ClippingNode::UniteSubtree(const Node& node, const Affine& world, bool isSt
   }
 }
 
-ClippingNode::~ClippingNode() { SafeRelease(m_stencil); }
+ClippingNode::~ClippingNode() {
+  UnpinStencilPixels();
+  SafeRelease(m_stencil);
+}
+
+void ClippingNode::PinStencilPixels() {
+  UnpinStencilPixels();
+  const auto* sprite = dynamic_cast<const Sprite*>(m_stencil);
+  if (m_alphaThreshold >= 1.f || !sprite || !sprite->GetSpriteFrame()) return;
+  Texture* texture = sprite->GetSpriteFrame()->GetTexture();
+  if (!texture || m_opaqueCache.textureId == texture->GetId()) return;
+  texture->PinPixels();
+  texture->Retain();  // released with the pin
+  m_pPinnedTexture = texture;
+}
+
+void ClippingNode::UnpinStencilPixels() const {
+  if (!m_pPinnedTexture) return;
+  Texture* texture = m_pPinnedTexture;
+  m_pPinnedTexture = nullptr;
+  texture->UnpinPixels();
+  texture->Release();
+}
 
 bool ClippingNode::Init(Node* stencil) {
   SetStencil(stencil);
@@ -119,9 +145,11 @@ void ClippingNode::SetStencil(Node* stencil) {
 void ClippingNode::OnEnter() {
   Node::OnEnter();
   if (m_stencil) m_stencil->OnEnter();
+  PinStencilPixels();
 }
 
 void ClippingNode::OnExit() {
+  UnpinStencilPixels();
   if (m_stencil) m_stencil->OnExit();
   Node::OnExit();
 }

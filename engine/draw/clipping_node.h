@@ -18,6 +18,7 @@
 namespace eng {
 
 class SpriteFrame;
+class Texture;
 
 class ClippingNode : public Node {
  public:
@@ -50,6 +51,11 @@ class ClippingNode : public Node {
 
  private:
   Rect OpaqueRectInOriginal(const SpriteFrame& frame, float threshold) const;
+  // The stencil sprite's texture keeps its pixels from OnEnter until its
+  // first scan, so that a renderer's upload does not make the scan read the
+  // package file again.
+  void PinStencilPixels();
+  void UnpinStencilPixels() const;
   Rect StencilLocalRect(const Node& node, bool isStencil) const;
   void UniteSubtree(const Node& node, const Affine& world, bool isStencil, Rect& bounds, bool& any) const;
 
@@ -63,6 +69,7 @@ class ClippingNode : public Node {
     Rect rect;
   };
   mutable OpaqueCache m_opaqueCache;
+  mutable Texture* m_pPinnedTexture = nullptr;  // retained while pinned
   Node* m_stencil = nullptr;
   float m_alphaThreshold = 1.f;
   bool m_inverted = false;

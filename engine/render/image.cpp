@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "engine/base/log.h"
+#include "engine/render/png_fast.h"
 
 // stb's decoder and PNG writer, kept static to this file so that tools
 // with their own copy of stb link beside the engine.
@@ -73,6 +74,9 @@ void Image::FillRect(int x, int y, int w, int h, Color4B color) {
 bool DecodeImage(const uint8_t* data, size_t size, Image& out) {
   out = Image{};
   if (!data || size == 0 || size > static_cast<size_t>(INT32_MAX)) return false;
+  // The package's own pictures take the quick path; the rest, and anything
+  // it does not like, go through stb.
+  if (DecodePngFast(data, size, out)) return true;
   int w = 0, h = 0, channels = 0;
   if (!stbi_info_from_memory(data, static_cast<int>(size), &w, &h, &channels) || w <= 0 || h <= 0 ||
       w > kMaxSide || h > kMaxSide) {
@@ -87,9 +91,24 @@ bool DecodeImage(const uint8_t* data, size_t size, Image& out) {
   return true;
 }
 
+bool ReadImageSize(const uint8_t* data, size_t size, int& width, int& height) {
+  width = height = 0;
+  if (!data || size == 0 || size > static_cast<size_t>(INT32_MAX)) return false;
+  if (ReadPngSize(data, size, width, height)) return true;
+  int w = 0, h = 0, channels = 0;
+  if (!stbi_info_from_memory(data, static_cast<int>(size), &w, &h, &channels) || w <= 0 || h <= 0 || w > kMaxSide ||
+      h > kMaxSide) {
+    return false;
+  }
+  width = w;
+  height = h;
+  return true;
+}
+
 bool EncodePng(const Image& image, std::vector<uint8_t>& out) {
   out.clear();
   if (image.Empty()) return false;
+  if (EncodePngFast(image, out)) return true;
   return stbi_write_png_to_func(AppendBytes, &out, image.width, image.height, 4, image.pixels.data(),
                                 image.width * 4) != 0;
 }

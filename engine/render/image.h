@@ -30,8 +30,12 @@ struct Image {
 };
 
 // PNG or JPEG (any channel count) to RGBA. False, with `out` emptied, when
-// the bytes are not a picture stb_image can read.
+// the bytes are not a picture stb_image can read. 8-bit RGBA and RGB PNGs
+// (what the package holds) take a quicker path (png_fast.h).
 bool DecodeImage(const uint8_t* data, size_t size, Image& out);
+// The size a picture will decode to, from its header alone (cheap). False
+// when the bytes do not start like a PNG or JPEG that DecodeImage takes.
+bool ReadImageSize(const uint8_t* data, size_t size, int& width, int& height);
 bool EncodePng(const Image& image, std::vector<uint8_t>& out);
 // Writes a PNG file on the device (not the package). False on any failure.
 bool WritePngFile(const std::string& path, const Image& image);

@@ -1,5 +1,7 @@
 #include "engine/render/texture_cache.h"
 
+#include <future>
+
 #include "engine/base/log.h"
 #include "engine/files/file_utils.h"
 
@@ -19,46 +21,33 @@ Texture* TextureCache::AddImage(const std::string& path) {
   if (path.empty()) return nullptr;
   auto found = m_textures.find(path);
   if (found != m_textures.end()) return found->second;
-  Image image;
-  auto pending = m_pending.find(path);
-  if (pending != m_pending.end()) {
-    std::pair<bool, Image> decoded = pending->second.get();
-    m_pending.erase(pending);
-    if (!decoded.first) {
-      ENG_LOG_WARN("render: cannot decode %s", path.c_str());
-      return nullptr;
-    }
-    image = std::move(decoded.second);
-  } else {
-    Bytes bytes = FileUtils::Instance().GetData(path);
-    if (bytes.empty()) {
-      ENG_LOG_WARN("render: no picture at %s", path.c_str());
-      return nullptr;
-    }
-    if (!DecodeImage(bytes.data(), bytes.size(), image)) {
-      ENG_LOG_WARN("render: cannot decode %s", path.c_str());
-      return nullptr;
-    }
+  // The file layer is the engine thread's; only the decode moves.
+  Bytes bytes = FileUtils::Instance().GetData(path);
+  if (bytes.empty()) {
+    ENG_LOG_WARN("render: no picture at %s", path.c_str());
+    return nullptr;
   }
-  Texture* texture = Texture::Create(std::move(image));
+  int width = 0, height = 0;
+  if (!ReadImageSize(bytes.data(), bytes.size(), width, height)) {
+    ENG_LOG_WARN("render: cannot decode %s", path.c_str());
+    return nullptr;
+  }
+  // The worker owns its bytes and touches nothing else.
+  std::future<Image> decode = std::async(std::launch::async, [bytes = std::move(bytes)]() {
+    Image image;
+    DecodeImage(bytes.data(), bytes.size(), image);
+    return image;
+  });
+  Texture* texture = Texture::CreateDecoding(width, height, std::move(decode));
   if (!texture) return nullptr;
   texture->SetKey(path);
+  texture->SetSourcePath(path);
   texture->Retain();  // the cache's reference, released by RemoveTextureForKey and the purges
   m_textures.emplace(path, texture);
   return texture;
 }
 
-void TextureCache::PrefetchImage(const std::string& path) {
-  if (path.empty() || m_textures.count(path) || m_pending.count(path)) return;
-  // The file layer is the engine thread's; only the decode moves.
-  Bytes bytes = FileUtils::Instance().GetData(path);
-  if (bytes.empty()) return;
-  m_pending.emplace(path, std::async(std::launch::async, [bytes = std::move(bytes)]() {
-                      std::pair<bool, Image> decoded;
-                      decoded.first = DecodeImage(bytes.data(), bytes.size(), decoded.second);
-                      return decoded;
-                    }));
-}
+void TextureCache::PrefetchImage(const std::string& path) { AddImage(path); }
 
 void TextureCache::AddTexture(const std::string& key, Texture* texture) {
   if (!texture) return;
@@ -102,6 +91,14 @@ void TextureCache::RemoveAllTextures() {
   auto textures = std::move(m_textures);
   m_textures.clear();
   for (auto& entry : textures) entry.second->Release();
+}
+
+size_t TextureCache::GetPixelBytesInMemory() const {
+  size_t bytes = 0;
+  for (const auto& entry : m_textures) {
+    if (entry.second->HasPixels()) bytes += static_cast<size_t>(entry.second->GetWidth()) * entry.second->GetHeight() * 4;
+  }
+  return bytes;
 }
 
 }  // namespace eng

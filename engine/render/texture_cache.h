@@ -5,8 +5,13 @@
 // through the file layer and so pass its read filter (the descrambler);
 // absolute paths are device files. The cache holds one reference to every
 // texture it keeps.
+//
+// A picture is read on the engine thread and decoded on a worker thread: the
+// texture is returned at once with its size from the file's header, and its
+// pixels arrive in the background (texture.h). Package pictures remember
+// their file, so a texture that every renderer has uploaded can let go of
+// its pixels and read them again if they are ever needed.
 
-#include <future>
 #include <string>
 #include <unordered_map>
 
@@ -18,12 +23,13 @@ class TextureCache {
  public:
   static TextureCache& Instance();
 
-  // The cached texture, or the file read and decoded now. Null (one warning
-  // line) when the file is missing or is not a PNG or JPEG.
+  // The cached texture, or the file read now and its decode started. Null
+  // (one warning line) when the file is missing or does not start like a
+  // PNG or JPEG; a picture whose body turns out to be broken shows
+  // transparent pixels (one warning line when they are first needed).
   Texture* AddImage(const std::string& path);
-  // Reads the file now and decodes it on a worker thread, so that a later
-  // AddImage of the same path only waits for what is left of the decode.
-  // Nothing happens for a path that is cached or already on its way.
+  // AddImage without the texture: starts the decode of a picture that will
+  // be needed soon. Nothing happens for a path that is cached.
   void PrefetchImage(const std::string& path);
   // Keeps `texture` under `key` (retained), replacing what was there.
   void AddTexture(const std::string& key, Texture* texture);
@@ -33,14 +39,14 @@ class TextureCache {
   void RemoveUnusedTextures();
   void RemoveAllTextures();
   size_t GetTextureCount() const { return m_textures.size(); }
+  // Bytes of pixels the cached textures hold in memory now (figures, tests).
+  size_t GetPixelBytesInMemory() const;
 
   ~TextureCache();
 
  private:
   TextureCache() = default;
   std::unordered_map<std::string, Texture*> m_textures;
-  // Decodes under way; each worker owns its bytes and touches nothing else.
-  std::unordered_map<std::string, std::future<std::pair<bool, Image>>> m_pending;
 };
 
 }  // namespace eng

@@ -62,6 +62,8 @@ void GameApplication::ApplicationWillEnterForeground() {
   eng::Director::Instance().StartAnimation();
   CDataManager* data = Data();
   if (g_pGameKernel && data && !data->GetUserData().musicMuted) eng::GetAudioEngine().ResumeMusic();
+  // Whatever the player did away from the game (a login, say) shows now.
+  NoteHostEvent();
   TestTulmoAdInstallReward();
 }
 

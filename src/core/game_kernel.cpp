@@ -31,6 +31,11 @@ int CGameKernel::Initialize(eng::Scene* scene) {
       [](const std::string& plist) { eng::SpriteFrameCache::Instance().AddSpriteFramesWithFile(plist); },
       [audio]() { audio->Initialize(); },
   });
+  // The sheets still load one per loading step, but their pictures start
+  // decoding now, on worker threads, while the loading screen comes up.
+  for (const std::string& sheet : CDataManager::GetSpriteSheetNames()) {
+    eng::SpriteFrameCache::Instance().PrefetchSpriteFramesWithFile("Rez/ui/" + sheet);
+  }
   // The scene owns the manager; it adds itself to the scene.
   m_pGuiManager = new CGuiManager(scene);
   return 1;
@@ -56,13 +61,8 @@ void CGameKernel::Process(float dt) {
   if (!m_pDataManager->IsLoaded()) {
     const bool first = !m_pDataManager->IsInitialized();
     m_pDataManager->Process();
-    if (first) {
-      // The sheets still load one per frame; their pictures decode meanwhile.
-      for (const std::string& sheet : m_pDataManager->GetSpriteSheets()) {
-        eng::SpriteFrameCache::Instance().PrefetchSpriteFramesWithFile("Rez/ui/" + sheet);
-      }
-    }
-    if (first) RunHostCallbacks();
+    // What waited for the profile runs in the frame that read it.
+    if (first && m_pDataManager->IsInitialized()) RunHostCallbacks();
     if (m_pDataManager->IsLoaded()) OnLoadingComplete();
   }
   m_pDataManager->Update(dt);

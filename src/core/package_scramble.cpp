@@ -46,7 +46,19 @@ const PackageScrambleKey& GetPackageScrambleKey() { return kBuildKey; }
 void ScramblePackageBytes(uint8_t* bytes, size_t size, const PackageScrambleKey& key,
                           size_t offset) {
   size_t k = offset % key.size();
-  for (size_t i = 0; i < size; ++i) {
+  size_t i = 0;
+  // Whole blocks of 80 bytes (eight turns of the key) against a block of
+  // the key laid out from k: a loop the compiler does many bytes at a time.
+  constexpr size_t kBlock = 80;
+  static_assert(kBlock % std::tuple_size<PackageScrambleKey>::value == 0);
+  if (size >= kBlock) {
+    uint8_t pattern[kBlock];
+    for (size_t j = 0; j < kBlock; ++j) pattern[j] = key[(k + j) % key.size()];
+    for (; i + kBlock <= size; i += kBlock) {
+      for (size_t j = 0; j < kBlock; ++j) bytes[i + j] ^= pattern[j];
+    }
+  }
+  for (; i < size; ++i) {
     bytes[i] ^= key[k];
     if (++k == key.size()) k = 0;
   }

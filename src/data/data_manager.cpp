@@ -9,10 +9,13 @@ CDataManager::CDataManager()
 
 CDataManager::~CDataManager() = default;
 
+const std::vector<std::string>& CDataManager::GetSpriteSheetNames() {
+  static const std::vector<std::string> names = {"Tex002.plist", "Tex003.plist", "Tex004.plist"};
+  return names;
+}
+
 int CDataManager::Initialize() {
-  m_vSpriteSheets.push_back("Tex002.plist");
-  m_vSpriteSheets.push_back("Tex003.plist");
-  m_vSpriteSheets.push_back("Tex004.plist");
+  for (const std::string& name : GetSpriteSheetNames()) m_vSpriteSheets.push_back(name);
 
   LoadUserData();
   // The reward for an app installed while the game was closed.

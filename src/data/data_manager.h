@@ -56,6 +56,8 @@ class CDataManager {
   bool IsInitialized() const { return m_bInitialized; }
   // The sheets the later steps load, "Tex002.plist" and on; filled by the first step.
   const std::vector<std::string>& GetSpriteSheets() const { return m_vSpriteSheets; }
+  // The same names before the first step, for starting their decodes early.
+  static const std::vector<std::string>& GetSpriteSheetNames();
   bool IsLoaded() const { return m_bLoaded; }
 
   // ---- Configuration tables (data_tables.cpp) ----

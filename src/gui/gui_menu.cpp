@@ -22,6 +22,10 @@
 namespace {
 
 constexpr const char* kShareMessage = "The best pool ball game for you!";
+// How long the menu keeps asking every frame after the player asked to log
+// in; the host's login screen usually sends the game to the background,
+// and the return asks again anyway.
+constexpr float kLoginWatchSeconds = 30.f;
 
 void SetShown(eng::Node* node, bool shown) {
   if (node) node->SetVisible(shown);
@@ -34,6 +38,7 @@ CGuiMenu* CGuiMenu::Create() { return eng::CreateAutoreleased<CGuiMenu>(); }
 bool CGuiMenu::Init() {
   if (!OrraLayer::Init()) return false;
   Initialize();
+  AskLoginState();
   UpdateUIInfo();
   ScheduleUpdate();
   return true;
@@ -102,7 +107,7 @@ void CGuiMenu::Initialize() {
 }
 
 void CGuiMenu::UpdateUIInfo() {
-  SetShown(m_pFacebookBtn, !(gMain && gMain->OrraFacebookIsLogin()));
+  SetShown(m_pFacebookBtn, !m_bLoggedIn);
   SetShown(m_pPlayBtn, true);
   CDataManager* data = GuiData();
   bool musicOff = data && data->GetUserData().musicMuted == 1;
@@ -113,7 +118,25 @@ void CGuiMenu::UpdateUIInfo() {
   SetShown(m_pSoundOnBtn, !soundOff);
 }
 
-void CGuiMenu::Update(float /*dt*/) { UpdateUIInfo(); }
+void CGuiMenu::AskLoginState() {
+  m_bLoggedIn = gMain && gMain->OrraFacebookIsLogin();
+  m_nHostEventsSeen = gMain ? gMain->GetHostEventCount() : 0;
+}
+
+void CGuiMenu::SetVisible(bool visible) {
+  OrraLayer::SetVisible(visible);
+  if (visible) AskLoginState();
+}
+
+void CGuiMenu::Update(float dt) {
+  if (m_fLoginWatch > 0.f) {
+    m_fLoginWatch = m_bLoggedIn ? 0.f : m_fLoginWatch - dt;
+    AskLoginState();
+  } else if (gMain && gMain->GetHostEventCount() != m_nHostEventsSeen) {
+    AskLoginState();
+  }
+  UpdateUIInfo();
+}
 
 bool CGuiMenu::IsBlockedByDialog() const {
   CGuiManager* gui = GuiManager();
@@ -129,7 +152,9 @@ void CGuiMenu::CallbackPlay(eng::Ref* /*sender*/) {
 void CGuiMenu::CallbackFacebook(eng::Ref* /*sender*/) {
   GuiPlayEffect(kSoundClick);
   if (IsBlockedByDialog()) return;
-  if (gMain) gMain->OrraFacebookShowLogin();
+  if (!gMain) return;
+  gMain->OrraFacebookShowLogin();
+  m_fLoginWatch = kLoginWatchSeconds;
 }
 
 void CGuiMenu::CallbackShared(eng::Ref* /*sender*/) {

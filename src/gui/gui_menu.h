@@ -4,6 +4,8 @@
 // its login reward on the button), sharing, more games, and the music and
 // sound switches, which live in the player profile.
 
+#include <cstdint>
+
 #include "gui/orra_layer.h"
 
 namespace eng {
@@ -20,8 +22,14 @@ class CGuiMenu : public OrraLayer {
   // Builds the screen once.
   void Initialize();
   // Which button of each pair shows, and the login button; every frame.
+  // The login state is the host's answer as last asked (see Update).
   void UpdateUIInfo();
+  // Asks the host whether the player is logged in only when that may have
+  // changed: when the menu is shown, when the host did something (a
+  // callback, a return to the foreground), and every frame for a while
+  // after the player asked to log in. An idle menu makes no host call.
   void Update(float dt) override;
+  void SetVisible(bool visible) override;
 
   void CallbackPlay(eng::Ref* sender);
   void CallbackFacebook(eng::Ref* sender);
@@ -44,6 +52,7 @@ class CGuiMenu : public OrraLayer {
  private:
   // True while a dialog covers the menu (the press then does nothing more).
   bool IsBlockedByDialog() const;
+  void AskLoginState();
 
   CMenuAnimItem* m_pFacebookBtn = nullptr;
   CMenuAnimItem* m_pPlayBtn = nullptr;
@@ -55,4 +64,7 @@ class CGuiMenu : public OrraLayer {
   CMenuAnimItem* m_pSoundOffBtn = nullptr;
   eng::Sprite* m_pLogo = nullptr;
   eng::Menu* m_pMenu = nullptr;
+  bool m_bLoggedIn = false;          // the host's last answer
+  uint32_t m_nHostEventsSeen = 0;    // the bridge's host event count at that answer
+  float m_fLoginWatch = 0.f;         // seconds left of asking every frame after a login request
 };

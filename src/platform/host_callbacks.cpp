@@ -27,7 +27,10 @@ void RunHostCallbacks() {
   }
   // Run outside the lock: a call may queue another, which waits for the
   // next frame.
-  for (std::function<void()>& call : calls) call();
+  for (std::function<void()>& call : calls) {
+    call();
+    if (gMain) gMain->NoteHostEvent();
+  }
 }
 
 void QueueFacebookFetchSuccess() {

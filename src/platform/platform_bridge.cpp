@@ -177,10 +177,14 @@ void IPlatformBridge::IncrementAchievement(const char* id, int32_t steps) {
                {HostText(id), steps});
 }
 
-void IPlatformBridge::OrraFacebookShowLogin() { CallHostVoid(kHostEngineActive, "C2JFBLogin", kVoid); }
+void IPlatformBridge::OrraFacebookShowLogin() {
+  CallHostVoid(kHostEngineActive, "C2JFBLogin", kVoid);
+  NoteHostEvent();
+}
 
 void IPlatformBridge::OrraFacebookShowLogout() {
   CallHostVoid(kHostEngineActive, "C2JFBLogout", kVoid);
+  NoteHostEvent();
 }
 
 bool IPlatformBridge::OrraFacebookIsLogin() {

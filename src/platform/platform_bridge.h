@@ -51,7 +51,10 @@ class IPlatformBridge : public eng::Ref {
 
   // The link every host call goes through; not owned, may be null (then
   // every operation takes its default).
-  void SetHostLink(HostLink* link) { m_pHostLink = link; }
+  void SetHostLink(HostLink* link) {
+    m_pHostLink = link;
+    m_bMachineTimeHeld = false;
+  }
   HostLink* GetHostLink() const { return m_pHostLink; }
 
   // ---- Ads, sharing and store (platform_bridge.cpp) ----
@@ -164,8 +167,18 @@ class IPlatformBridge : public eng::Ref {
   // Called once at launch; sends the time request when its address is set
   // (time_source.h), otherwise nothing.
   virtual void StartupGetNetwrokTime();
+  // The host's machine clock. Inside a frame step the host is asked once
+  // and every later read of that frame gets the same answer, so the lives
+  // timer, the title bar and the clock repair cost one host call a frame.
   virtual uint32_t PlatformGetMachineRealTime();
   virtual uint32_t PlatformGetNetworkTime();
+
+  // Something the host did may have changed what it would answer (a native
+  // callback ran, the app came back to the foreground, a login or logout
+  // was asked for). Screens that keep a host answer ask again when the
+  // count moves instead of asking every frame.
+  void NoteHostEvent() { ++m_nHostEvents; }
+  uint32_t GetHostEventCount() const { return m_nHostEvents; }
 
   // Record i of the installed list when logged in, else of the simulated
   // list; null past the end.
@@ -208,6 +221,11 @@ class IPlatformBridge : public eng::Ref {
 
  private:
   HostLink* m_pHostLink = nullptr;
+  // The machine clock as the host answered it in frame m_nMachineTimeFrame.
+  bool m_bMachineTimeHeld = false;
+  uint64_t m_nMachineTimeFrame = 0;
+  uint32_t m_nMachineTimeHeld = 0;
+  uint32_t m_nHostEvents = 0;
 };
 
 // The bridge object; set by its constructor, cleared by its destructor.

@@ -6,6 +6,7 @@
 #include <strings.h>
 #include <utility>
 
+#include "engine/core/director.h"
 #include "engine/net/http_client.h"
 #include "platform/platform_bridge.h"
 #include "platform/time_source.h"
@@ -97,10 +98,20 @@ bool ParseHttpDateHeader(const char* headers, size_t length, uint32_t& seconds) 
 }
 
 uint32_t IPlatformBridge::PlatformGetMachineRealTime() {
+  const eng::Director& director = eng::Director::Instance();
+  const bool inFrame = director.IsStepping();
+  if (inFrame && m_bMachineTimeHeld && m_nMachineTimeFrame == director.GetTotalFrames()) {
+    return m_nMachineTimeHeld;
+  }
   std::optional<HostResult> text =
       CallHost(kHostEngineActive, "getElapsedRealtime", "()Ljava/lang/String;");
-  if (!text || !std::holds_alternative<std::string>(*text)) return 0;
-  return HostMillisecondTextToSeconds(std::get<std::string>(*text));
+  uint32_t seconds = 0;
+  if (text && std::holds_alternative<std::string>(*text)) seconds = HostMillisecondTextToSeconds(std::get<std::string>(*text));
+  // Outside a frame (input, tests) every read asks the host afresh.
+  m_bMachineTimeHeld = inFrame;
+  m_nMachineTimeFrame = director.GetTotalFrames();
+  m_nMachineTimeHeld = seconds;
+  return seconds;
 }
 
 uint32_t IPlatformBridge::PlatformGetNetworkTime() {

@@ -27,13 +27,17 @@ TEST(PackageScrambleTest, KeyIsTheBuildSetting) {
 
 TEST(PackageScrambleTest, ByteIUsesKeyByteIMod10) {
   const PackageScrambleKey key = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
-  uint8_t bytes[25] = {};
+  // Long enough for the blocks the loop takes many bytes at a time, with a
+  // tail after them.
+  uint8_t bytes[253] = {};
   ScramblePackageBytes(bytes, sizeof bytes, key);
   for (size_t i = 0; i < sizeof bytes; ++i) EXPECT_EQ(bytes[i], key[i % 10]) << "byte " << i;
 
-  // The same operation undoes it, also when a file is processed in pieces.
+  // The same operation undoes it, also when a file is processed in pieces
+  // that start anywhere in the key.
   ScramblePackageBytes(bytes, 7, key, 0);
-  ScramblePackageBytes(bytes + 7, sizeof bytes - 7, key, 7);
+  ScramblePackageBytes(bytes + 7, 163, key, 7);
+  ScramblePackageBytes(bytes + 170, sizeof bytes - 170, key, 170);
   for (uint8_t b : bytes) EXPECT_EQ(b, 0);
 }
 

@@ -149,6 +149,61 @@ TEST_F(JniHostLinkTest, WithoutTheHostsClassLoaderItsOwnClassesAreMissing) {
   EXPECT_EQ(jvm::TakeLog(), Lines{"Ad.ClickJniAd(3)"});
 }
 
+// How often the host's class loader was asked for a class (binary name).
+int LoadsOf(const char* binaryName) {
+  JNIEnv* env = jvm::Env();
+  jstring name = env->NewStringUTF(binaryName);
+  int loads = jvm::CallInt("pocket.test.HostLog", "loadsOf", "(Ljava/lang/String;)I", name);
+  env->DeleteLocalRef(name);
+  return loads;
+}
+
+TEST_F(JniHostLinkTest, ClassesAndMethodsAreLookedUpOnceAndKeptUntilForgotten) {
+  JNIEnv* env = jvm::Env();
+  jclass log = jvm::Class("pocket.test.HostLog");
+  jmethodID getLoader = env->GetStaticMethodID(log, "hostLoader", "()Ljava/lang/ClassLoader;");
+  jobject loader = env->CallStaticObjectMethod(log, getLoader);
+  ASSERT_FALSE(env->ExceptionCheck());
+  ASSERT_NE(loader, nullptr);
+  CJniHostLink own(loader);
+  env->DeleteLocalRef(loader);
+  auto call = [&own](const char* cls, const char* method, const char* signature, std::vector<HostArg> args = {}) {
+    return own.CallStatic(cls, method, signature, args);
+  };
+
+  const int adLoads = LoadsOf("com.tulmo.Ad");
+  for (int i = 0; i < 20; ++i) ASSERT_TRUE(call("com/tulmo/Ad", "ClickJniAd", "(I)V", {int32_t{i}}));
+  EXPECT_EQ(jvm::TakeLog().size(), 20u) << "every call reaches the host";
+  EXPECT_EQ(LoadsOf("com.tulmo.Ad"), adLoads + 1) << "the class is loaded through the host's loader once";
+  EXPECT_EQ(own.GetLookupCount(), 2) << "one class, one method";
+
+  // Another method of the same class: only the method is looked up. A
+  // method the host lacks is looked up once and stays missing.
+  EXPECT_TRUE(call("com/tulmo/Ad", "PostJniAdShowMsg", "(I)V", {int32_t{1}}));
+  for (int i = 0; i < 5; ++i) EXPECT_FALSE(call("com/tulmo/Ad", "NoSuchMethod", "()V"));
+  for (int i = 0; i < 5; ++i) EXPECT_FALSE(call("com/engine/NoSuchActivity", "ShowAd", "()V"));
+  EXPECT_EQ(own.GetLookupCount(), 5);
+  EXPECT_FALSE(env->ExceptionCheck());
+
+  // From another thread the same ids serve.
+  std::thread other([&] { EXPECT_TRUE(call("com/tulmo/Ad", "ClickJniAd", "(I)V", {int32_t{7}})); });
+  other.join();
+  EXPECT_EQ(own.GetLookupCount(), 5);
+  EXPECT_EQ(jvm::TakeLog(), (Lines{"Ad.PostJniAdShowMsg(1)", "Ad.ClickJniAd(7)"}));
+
+  // Forgotten (as on unloading), they are looked up again when next used.
+  own.ForgetLookups();
+  EXPECT_TRUE(call("com/tulmo/Ad", "ClickJniAd", "(I)V", {int32_t{8}}));
+  EXPECT_EQ(LoadsOf("com.tulmo.Ad"), adLoads + 2);
+  EXPECT_EQ(own.GetLookupCount(), 7);
+
+  // Without the host's loader only the class path's classes are left.
+  own.ReleaseReferences();
+  EXPECT_FALSE(call("com/tulmo/Ad", "ClickJniAd", "(I)V", {int32_t{9}}));
+  EXPECT_TRUE(call(kEngineActive, "ShowAd", "()V"));
+  EXPECT_EQ(jvm::TakeLog(), (Lines{"Ad.ClickJniAd(8)", "EngineActive.ShowAd()"}));
+}
+
 TEST(Utf16Test, ConversionsAgreeOnEveryKindOfCharacter) {
   struct Case {
     const char* what;

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "engine/backends/sdl/graphics_device.h"
 #include "engine/backends/sdl/sdl_renderer.h"
 #include "engine/base/log.h"
 
@@ -18,7 +19,10 @@ std::unique_ptr<OffscreenHost> OffscreenHost::Create(Size size, Mode mode) {
   }
   // SDL's own switch for the renderer also picks the software path here.
   const char* driver = std::getenv("SDL_RENDER_DRIVER");
+  if (driver && !*driver) driver = nullptr;  // set but empty: not set
   if (mode == Mode::Auto && driver && std::strcmp(driver, "software") == 0) mode = Mode::Software;
+  // GL ES with no graphics device is a software rasteriser too, only heavier.
+  if (mode == Mode::Auto && !driver && !HasGraphicsDevice()) mode = Mode::Software;
   std::unique_ptr<OffscreenHost> host(new OffscreenHost());
   host->m_size = Size(std::floor(size.width), std::floor(size.height));
   if ((mode == Mode::Auto || mode == Mode::Gles) && host->StartGles()) return host;

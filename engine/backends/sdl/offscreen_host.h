@@ -3,7 +3,9 @@
 //
 // Two ways, tried in this order by Mode::Auto:
 // - Gles: SDL's offscreen video driver with a hidden window and an OpenGL
-//   ES 2 renderer through EGL (needs a working EGL, e.g. Mesa's);
+//   ES 2 renderer through EGL (needs a working EGL, e.g. Mesa's); skipped
+//   by Auto where there is no graphics device (graphics_device.h) unless
+//   SDL_RENDER_DRIVER names a driver;
 // - Software: SDL's software renderer on an in-memory surface, which needs
 //   no video driver at all and always works.
 

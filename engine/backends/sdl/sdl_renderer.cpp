@@ -123,6 +123,7 @@ SdlRenderer::Upload* SdlRenderer::Prepare(const Texture& texture) {
     if (oldW == w && oldH == h) {
       SDL_UpdateTexture(upload.texture, nullptr, texture.GetPixels(), w * 4);
       upload.generation = texture.GetGeneration();
+      if (m_releasePixels) texture.ReleasePixels();
       return &upload;
     }
     SDL_DestroyTexture(upload.texture);
@@ -143,6 +144,9 @@ SdlRenderer::Upload* SdlRenderer::Prepare(const Texture& texture) {
     return nullptr;
   }
   SDL_UpdateTexture(upload.texture, nullptr, texture.GetPixels(), w * 4);
+  ++m_uploadCount;
+  // The renderer has its copy; a package picture can read its pixels again.
+  if (m_releasePixels) texture.ReleasePixels();
   upload.generation = texture.GetGeneration();
   upload.smooth = texture.IsSmooth();
   SDL_SetTextureScaleMode(upload.texture, upload.smooth ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);

@@ -46,8 +46,14 @@ class SdlRenderer : public Renderer {
   // cannot be uploaded (too large, renderer out of memory).
   SDL_Texture* GetSdlTexture(const Texture& texture);
   // Drops every uploaded copy; they are uploaded again when drawn (after the
-  // renderer lost its textures).
+  // renderer lost its textures). Textures that released their pixels read
+  // them again from the package then.
   void ForgetAllTextures();
+  // After uploading a package picture, tell it to drop its own pixels (on by
+  // default: the renderer's copy is the one that is drawn).
+  void SetReleasePixelsAfterUpload(bool release) { m_releasePixels = release; }
+  // Textures uploaded since this renderer started.
+  int GetUploadCount() const { return m_uploadCount; }
 
   // The whole render target as drawn so far, before presenting.
   bool ReadPixels(Image& out) const;
@@ -80,7 +86,9 @@ class SdlRenderer : public Renderer {
   Size m_size;
   std::string m_backendName;
   bool m_composedBlend = false;
-  bool m_snapToPixels = false;  // upright copies land on whole output pixels (software renderer)
+  bool m_snapToPixels = false;
+  bool m_releasePixels = true;
+  int m_uploadCount = 0;  // upright copies land on whole output pixels (software renderer)
   int m_maxTextureSide = 0;
   std::unordered_map<uint64_t, Upload> m_uploads;
   std::unordered_map<uint32_t, int> m_blendModes;  // packed BlendFunc -> SDL_BlendMode

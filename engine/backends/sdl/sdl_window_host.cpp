@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "engine/backends/sdl/graphics_device.h"
 #include "engine/backends/sdl/sdl_renderer.h"
 #include "engine/base/log.h"
 
@@ -20,6 +21,17 @@ bool IsHeadlessDriver(const char* driver) {
 // Smallest window the player can drag it to.
 constexpr int kMinimumWidth = 480;
 constexpr int kMinimumHeight = 320;
+
+// False when the accelerated renderer could only be a software rasteriser
+// behind OpenGL (graphics_device.h). A render driver named in the
+// environment (SDL_RENDER_DRIVER) is always left to SDL.
+bool WorthAccelerating() {
+  const char* named = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+  if (named && *named) return true;
+  const char* video = SDL_GetCurrentVideoDriver();
+  const bool desktop = video && (std::strcmp(video, "x11") == 0 || std::strcmp(video, "wayland") == 0);
+  return !desktop || HasGraphicsDevice();
+}
 
 }  // namespace
 
@@ -68,12 +80,16 @@ std::unique_ptr<SdlWindowHost> SdlWindowHost::Create(const Options& options) {
   }
   host->m_fullscreen = (SDL_GetWindowFlags(host->m_window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
   SDL_SetWindowMinimumSize(host->m_window, kMinimumWidth, kMinimumHeight);
-  if (!options.forceSoftware) {
+  if (!options.forceSoftware && WorthAccelerating()) {
     Uint32 rendererFlags = SDL_RENDERER_ACCELERATED | (options.vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
     host->m_sdlRenderer = SDL_CreateRenderer(host->m_window, -1, rendererFlags);
     host->m_accelerated = host->m_sdlRenderer != nullptr;
   }
-  if (!host->m_sdlRenderer) host->m_sdlRenderer = SDL_CreateRenderer(host->m_window, -1, SDL_RENDERER_SOFTWARE);
+  if (!host->m_sdlRenderer) {
+    // The window's own pixels, not an OpenGL texture standing in for them.
+    SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
+    host->m_sdlRenderer = SDL_CreateRenderer(host->m_window, -1, SDL_RENDERER_SOFTWARE);
+  }
   if (!host->m_sdlRenderer) {
     ENG_LOG_WARN("render: no renderer for the window: %s", SDL_GetError());
     SDL_DestroyWindow(host->m_window);

@@ -2,12 +2,13 @@
 // A desktop window that shows the scene.
 //
 // The window's renderer is accelerated with vsync when the machine has one,
-// SDL's software renderer otherwise. The scene is laid out at the design
-// size and drawn through SDL's logical size: a window of any other shape
-// shows it scaled to fit, centred between black bars (the letterbox), and
-// every edge is drawn at the window's own pixels, so a bigger window is a
-// sharper picture, not a stretched one. The letterbox is fitted again on
-// every resize and fullscreen change.
+// SDL's software renderer otherwise (also on a Linux desktop with no
+// graphics device, where OpenGL would be a software rasteriser too). The
+// scene is laid out at the design size and drawn through SDL's logical size:
+// a window of any other shape shows it scaled to fit, centred between black
+// bars (the letterbox), and every edge is drawn at the window's own pixels,
+// so a bigger window is a sharper picture, not a stretched one. The
+// letterbox is fitted again on every resize and fullscreen change.
 //
 // PumpEvents turns SDL's events into HostEvents: the left mouse button and
 // its drags are touch 0; fingers are touches of their own (ids from 1, in the

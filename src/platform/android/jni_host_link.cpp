@@ -72,9 +72,83 @@ CJniHostLink::CJniHostLink(jobject classLoader) {
   if (m_loadClass) m_classLoader = env->NewGlobalRef(classLoader);
 }
 
-CJniHostLink::~CJniHostLink() {
-  if (!m_classLoader) return;
-  if (JNIEnv* env = GetJniEnv()) env->DeleteGlobalRef(m_classLoader);
+CJniHostLink::~CJniHostLink() { ReleaseReferences(); }
+
+void CJniHostLink::ForgetLookups() {
+  if (JNIEnv* env = GetJniEnv()) ForgetLookups(env);
+}
+
+void CJniHostLink::ForgetLookups(JNIEnv* env) {
+  std::unordered_map<std::string, jclass> classes;
+  {
+    std::lock_guard<std::mutex> lock(m_lock);
+    classes.swap(m_classes);
+    m_methods.clear();
+  }
+  for (auto& entry : classes) {
+    if (entry.second) env->DeleteGlobalRef(entry.second);
+  }
+}
+
+void CJniHostLink::ReleaseReferences() {
+  JNIEnv* env = GetJniEnv();
+  if (!env) return;
+  ForgetLookups(env);
+  if (m_classLoader) env->DeleteGlobalRef(m_classLoader);
+  m_classLoader = nullptr;
+  m_loadClass = nullptr;
+}
+
+int CJniHostLink::GetLookupCount() const {
+  std::lock_guard<std::mutex> lock(m_lock);
+  return m_nLookups;
+}
+
+CJniHostLink::Method CJniHostLink::Resolve(JNIEnv* env, const char* className, const char* method,
+                                           const char* signature) {
+  auto key = std::make_tuple(std::string(className), std::string(method), std::string(signature));
+  Method found;
+  bool classKnown = false;
+  {
+    std::lock_guard<std::mutex> lock(m_lock);
+    auto cls = m_classes.find(std::get<0>(key));
+    if (cls != m_classes.end()) {
+      classKnown = true;
+      found.hostClass = cls->second;
+      auto id = m_methods.find(key);
+      if (id != m_methods.end()) {
+        found.id = id->second;
+        return found;
+      }
+    }
+  }
+  if (!classKnown) {
+    // Looked up without the lock: loading a class may run the host's code.
+    jclass local = FindHostClass(env, className);
+    jclass global = local ? static_cast<jclass>(env->NewGlobalRef(local)) : nullptr;
+    if (local) env->DeleteLocalRef(local);
+    std::lock_guard<std::mutex> lock(m_lock);
+    ++m_nLookups;
+    auto [at, added] = m_classes.emplace(std::get<0>(key), global);
+    if (!added && global) {
+      env->DeleteGlobalRef(global);  // another thread was quicker
+    } else if (added && !global && !m_classLoader) {
+      // FindClass answers by the calling thread's loader: not the last word.
+      m_classes.erase(at);
+      return found;
+    }
+    found.hostClass = at->second;
+  }
+  if (!found.hostClass) return found;
+  jmethodID id = env->GetStaticMethodID(found.hostClass, method, signature);
+  if (ClearJavaException(env)) id = nullptr;
+  std::lock_guard<std::mutex> lock(m_lock);
+  ++m_nLookups;
+  // The class may have been forgotten meanwhile; the id then waits for the next lookup.
+  auto cls = m_classes.find(std::get<0>(key));
+  if (cls != m_classes.end() && cls->second == found.hostClass) m_methods.emplace(key, id);
+  found.id = id;
+  return found;
 }
 
 jclass CJniHostLink::FindHostClass(JNIEnv* env, const char* className) {
@@ -108,11 +182,11 @@ std::optional<HostResult> CJniHostLink::CallStatic(const char* className, const 
   // call is allowed until they handle it.
   if (!env || env->ExceptionCheck()) return std::nullopt;
 
+  Method resolved = Resolve(env, className, method, signature);
+  if (!resolved.hostClass || !resolved.id) return std::nullopt;
+  jclass hostClass = resolved.hostClass;
+  jmethodID id = resolved.id;
   LocalRefs refs(env);
-  jclass hostClass = refs.Keep(FindHostClass(env, className));
-  if (!hostClass) return std::nullopt;
-  jmethodID id = env->GetStaticMethodID(hostClass, method, signature);
-  if (ClearJavaException(env) || !id) return std::nullopt;
 
   std::vector<jvalue> values(args.size());
   for (size_t i = 0; i < args.size(); ++i) {
@@ -184,4 +258,9 @@ bool IsInsideJniHostCall() { return t_nHostCallDepth > 0; }
 extern "C" JNIEXPORT jint JNICALL JNI_OnLoad(JavaVM* vm, void*) {
   InstallJniHostLink(vm);
   return JNI_VERSION_1_6;
+}
+
+extern "C" JNIEXPORT void JNICALL JNI_OnUnload(JavaVM*, void*) {
+  // The host's classes and loader may go with the library: let go of them.
+  if (auto* link = dynamic_cast<CJniHostLink*>(GetProcessHostLink())) link->ReleaseReferences();
 }

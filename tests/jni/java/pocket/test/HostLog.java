@@ -5,7 +5,9 @@ import java.lang.ref.WeakReference;
 import java.net.URL;
 import java.net.URLClassLoader;
 import java.util.ArrayList;
+import java.util.HashMap;
 import java.util.List;
+import java.util.Map;
 
 // What the test host classes were asked, in order, as lines like
 //   EngineActive.ShareApp("a",null,"c")
@@ -92,11 +94,47 @@ public final class HostLog {
     return Thread.getAllStackTraces().size();
   }
 
+  // The host loader, counting what it is asked to load by name.
+  private static final class CountingLoader extends URLClassLoader {
+    private final Map<String, Integer> loads = new HashMap<>();
+
+    CountingLoader(URL[] urls, ClassLoader parent) {
+      super(urls, parent);
+    }
+
+    @Override
+    public Class<?> loadClass(String name) throws ClassNotFoundException {
+      synchronized (loads) {
+        loads.merge(name, 1, Integer::sum);
+      }
+      return super.loadClass(name);
+    }
+
+    int loadsOf(String name) {
+      synchronized (loads) {
+        return loads.getOrDefault(name, 0);
+      }
+    }
+  }
+
+  private static CountingLoader hostLoader;
+
   // Makes a loader for the classes under `dir` (over the system loader) the
   // calling thread's context class loader, as a phone's app loader is.
   public static void useHostLoader(String dir) throws Exception {
     URL[] urls = {new File(dir).toURI().toURL()};
-    Thread.currentThread().setContextClassLoader(new URLClassLoader(urls, ClassLoader.getSystemClassLoader()));
+    hostLoader = new CountingLoader(urls, ClassLoader.getSystemClassLoader());
+    Thread.currentThread().setContextClassLoader(hostLoader);
+  }
+
+  // The host loader itself, for links of the tests' own.
+  public static ClassLoader hostLoader() {
+    return hostLoader;
+  }
+
+  // How often the host loader was asked for the class of that binary name.
+  public static int loadsOf(String name) {
+    return hostLoader == null ? 0 : hostLoader.loadsOf(name);
   }
 
   // A host class through the context class loader.
