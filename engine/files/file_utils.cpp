@@ -83,6 +83,11 @@ std::string DefaultWritablePath() {
   return "/tmp/pocket-order/";
 }
 
+FileUtils::WriteListener& Listener() {
+  static FileUtils::WriteListener listener;
+  return listener;
+}
+
 }  // namespace
 
 FileUtils& FileUtils::Instance() {
@@ -188,8 +193,11 @@ bool FileUtils::WriteFileAtomically(const std::string& path, const void* data, s
     ::fsync(dirFd);
     ::close(dirFd);
   }
+  if (Listener()) Listener()(path);
   return true;
 }
+
+void FileUtils::SetWriteListener(WriteListener listener) { Listener() = std::move(listener); }
 
 Bytes FileUtils::ReadDeviceFile(const std::string& path) {
   Bytes bytes;

@@ -58,6 +58,11 @@ class FileUtils {
   // renaming it over and fsyncing the directory: a crash leaves the old or
   // the new content. False on any failure (the old file is kept).
   static bool WriteFileAtomically(const std::string& path, const void* data, size_t size);
+  // Called with the path after WriteFileAtomically has replaced a file, on
+  // the thread that wrote it. The browser build copies the writable
+  // directory into the page's storage from here. Empty: nothing is called.
+  using WriteListener = std::function<void(const std::string& path)>;
+  static void SetWriteListener(WriteListener listener);
   static Bytes ReadDeviceFile(const std::string& path);
 
  private:

@@ -4,10 +4,8 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cctype>
 #include <map>
 #include <mutex>
-#include <string_view>
 #include <thread>
 
 #include "engine/base/log.h"
@@ -231,41 +229,6 @@ void WorkerLoop(HttpCore* core) {
 }
 
 }  // namespace
-
-const char* HttpErrorName(HttpError error) {
-  switch (error) {
-    case HttpError::None: return "none";
-    case HttpError::Status: return "status";
-    case HttpError::Timeout: return "timeout";
-    case HttpError::TooLarge: return "too large";
-    case HttpError::InvalidUrl: return "invalid url";
-    case HttpError::Network: return "network";
-  }
-  return "?";
-}
-
-std::string HttpResponse::GetHeader(const std::string& name) const {
-  auto lower = [](unsigned char c) { return static_cast<char>(std::tolower(c)); };
-  size_t start = 0;
-  while (start < headers.size()) {
-    size_t end = headers.find('\n', start);
-    if (end == std::string::npos) end = headers.size();
-    std::string_view line(headers.data() + start, end - start);
-    size_t colon = line.find(':');
-    if (colon != std::string_view::npos && colon == name.size() &&
-        std::equal(name.begin(), name.end(), line.begin(),
-                   [&](char a, char b) { return lower(a) == lower(b); })) {
-      std::string_view value = line.substr(colon + 1);
-      while (!value.empty() && (value.front() == ' ' || value.front() == '\t')) value.remove_prefix(1);
-      while (!value.empty() && (value.back() == '\r' || value.back() == ' ' || value.back() == '\t')) {
-        value.remove_suffix(1);
-      }
-      return std::string(value);
-    }
-    start = end + 1;
-  }
-  return {};
-}
 
 HttpRequestHandle::~HttpRequestHandle() { Cancel(); }
 

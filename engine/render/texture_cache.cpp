@@ -53,7 +53,13 @@ void TextureCache::PrefetchImage(const std::string& path) {
   // The file layer is the engine thread's; only the decode moves.
   Bytes bytes = FileUtils::Instance().GetData(path);
   if (bytes.empty()) return;
-  m_pending.emplace(path, std::async(std::launch::async, [bytes = std::move(bytes)]() {
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+  // The browser build has one thread: the decode waits for AddImage.
+  constexpr std::launch kDecode = std::launch::deferred;
+#else
+  constexpr std::launch kDecode = std::launch::async;
+#endif
+  m_pending.emplace(path, std::async(kDecode, [bytes = std::move(bytes)]() {
                       std::pair<bool, Image> decoded;
                       decoded.first = DecodeImage(bytes.data(), bytes.size(), decoded.second);
                       return decoded;

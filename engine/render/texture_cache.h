@@ -23,6 +23,7 @@ class TextureCache {
   Texture* AddImage(const std::string& path);
   // Reads the file now and decodes it on a worker thread, so that a later
   // AddImage of the same path only waits for what is left of the decode.
+  // (In the browser build, which has no threads, AddImage decodes it.)
   // Nothing happens for a path that is cached or already on its way.
   void PrefetchImage(const std::string& path);
   // Keeps `texture` under `key` (retained), replacing what was there.

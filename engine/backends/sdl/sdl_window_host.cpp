@@ -34,7 +34,8 @@ std::unique_ptr<SdlWindowHost> SdlWindowHost::Create(const Options& options) {
   std::unique_ptr<SdlWindowHost> host(new SdlWindowHost());
   host->m_options = options;
   Size window = options.windowSize.width > 0.f ? options.windowSize : options.designSize;
-  Uint32 flags = SDL_WINDOW_SHOWN | (options.resizable ? SDL_WINDOW_RESIZABLE : 0);
+  Uint32 flags = SDL_WINDOW_SHOWN | (options.resizable ? SDL_WINDOW_RESIZABLE : 0) |
+                 (options.highDpi ? SDL_WINDOW_ALLOW_HIGHDPI : 0);
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
   host->m_window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                     static_cast<int>(window.width), static_cast<int>(window.height), flags);
