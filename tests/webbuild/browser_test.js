@@ -1,0 +1,140 @@
+// The web build played in headless Chromium, as a player would: the main
+// menu, a switch, PLAY, the daily reward, the stage select, level 1, one
+// shot by dragging the power bar, then a reload that must find the progress
+// kept (IndexedDB), and a save cut short by a reload that must leave the old
+// or the new profile, whole. Screenshots of the menu and the table go next
+// to the desktop's (--out).
+//
+//   node browser_test.js --page build-web/web --chromium /usr/bin/chromium \
+//        --serve apps/web/serve.py --out build/screenshots
+//
+// Exits 77 (skipped) with a line saying why when the web build, Chromium or
+// puppeteer-core is missing.
+'use strict';
+
+const path = require('path');
+const driver = require('./page_driver');
+
+const args = driver.parseArgs(process.argv.slice(2));
+const { page: pageDir, chromium, puppeteer } = driver.checkPrerequisites(args);
+const outDir = args.out || '.';
+
+function check(condition, what) {
+  if (!condition) throw new Error(what);
+  console.log(`ok: ${what}`);
+}
+
+// Power bar of the table (scene pixels at 960 x 640): pulled from its top
+// down by a hundred pixels, a firm straight shot at the first ball.
+const kPowerPull = Array.from({ length: 9 }, (_, i) => ({ x: 20, y: 430 - i * 13.3 }));
+const kWhiteBall = 'Game_Img_Ball009.png';
+
+async function main() {
+  const server = await driver.startServer(args.serve, pageDir);
+  const chrome = await driver.launchBrowser(puppeteer, chromium, { width: 960, height: 640 });
+  let game = null;
+  try {
+    const page = await chrome.browser.newPage();
+    game = new driver.GamePage(page);
+
+    await game.goto(server.url);
+    await game.waitForMainMenu();
+    const view = await game.stats();
+    check(view.viewWidth === 960 && view.viewHeight === 640, `the scene fills the 960 x 640 window (${view.viewWidth} x ${view.viewHeight})`);
+    check(await game.readDataFile('user.dat') === null, 'a new player has no profile yet');
+    await driver.sleep(500);  // the menu's entrance animation
+    await game.screenshot(path.join(outDir, 'web', 'menu.png'));
+
+    // A switch: sound off, saved at once.
+    await game.tapShown('Login_Btn_Sound_On.png');
+    await game.waitForShown('Login_Btn_Sound_0ff.png', 5000);
+
+    // PLAY, the daily reward (the browser's clock is a network time), the
+    // stage select, level 1.
+    await game.tapShown('Login_Btn_Play.png');
+    await game.tapShown('Daily_Btn_Get.png', 15000);
+    await game.waitForGone('Daily_Btn_Get.png', 15000);
+    const beforeLevel = driver.readProfile(await game.readDataFile('user.dat'));
+    check(beforeLevel && beforeLevel.dayRewardTime > 0 && beforeLevel.dayRewardIndex === 1,
+      'the daily reward is saved as collected');
+    await game.tapShown('Level_Btn_CueLimitType.png', 5000);
+    const ballAtStart = await game.waitForShown(kWhiteBall, 15000);
+    await game.waitForShown('Game_Img_Power_BarFrame.png', 5000);
+    await driver.sleep(1000);  // the table's entrance
+    await game.screenshot(path.join(outDir, 'web', 'table.png'));
+
+    // One shot.
+    await game.drag(kPowerPull);
+    const ballMoved = await driver.waitFor('the white ball to move', async () => {
+      const ball = driver.shownNodes(await game.dump(), kWhiteBall)[0];
+      return ball && Math.hypot(ball.x - ballAtStart.x, ball.y - ballAtStart.y) > 20 ? ball : null;
+    }, 15000);
+    check(true, `the shot moved the white ball from ${ballAtStart.x},${ballAtStart.y} to ${ballMoved.x},${ballMoved.y}`);
+    // The same shot as the desktop's playtest of level 1: it pots ball 1,
+    // and once the balls rest ball 2 is the one due.
+    const due = await driver.waitFor('the shot to end with ball 2 due', async () => {
+      const nodes = driver.parseDump(await game.dump()).filter((n) => n.shown && /^Game_Img_BigBall00\d\.png$/.test(n.text));
+      const big = nodes.sort((a, b) => a.x - b.x)[0];
+      return big && big.text !== 'Game_Img_BigBall001.png' ? big.text : null;
+    }, 20000);
+    check(due === 'Game_Img_BigBall002.png', `after the shot ${due} is the ball due`);
+
+    // Everything saved so far reaches IndexedDB.
+    await driver.waitFor('the profile copied into IndexedDB', async () => (await game.storage()).idle, 10000);
+    const savedBytes = await game.readDataFile('user.dat');
+    const saved = driver.readProfile(savedBytes);
+    check(saved !== null, 'the profile is 7568 bytes');
+    check(saved.lives === beforeLevel.lives - 1 && saved.nextLifeTime > 0,
+      `starting the level spent a life and started its timer (lives ${beforeLevel.lives} -> ${saved.lives})`);
+    check(saved.soundMuted === 1, 'the sound switch is saved off');
+    const storageBefore = await game.storage();
+    check(storageBefore.failures === 0, `no copy into IndexedDB failed (${storageBefore.lastError})`);
+
+    // Reload: the same profile comes back and the game shows it.
+    await game.reload();
+    await game.waitForMainMenu();
+    await game.waitForShown('Login_Btn_Sound_0ff.png', 5000);
+    check(true, 'after a reload the sound switch shows off');
+    const reloadedBytes = await game.readDataFile('user.dat');
+    check(reloadedBytes && driver.profileWithoutFrameTime(reloadedBytes).equals(driver.profileWithoutFrameTime(savedBytes)),
+      'after a reload the profile (coins, lives, timer, stars, switches, rewards) is the one saved');
+
+    // A save cut short: the music switch, then at once a reload, before the
+    // copy into IndexedDB can finish. What comes back is the old or the new
+    // profile, whole, and no temporary file.
+    await game.tapShown('Login_Btn_MusicOn.png');
+    await game.waitForShown('Login_Btn_Music_Off.png', 5000);
+    await game.reload();
+    await game.waitForMainMenu();
+    const afterCut = await game.readDataFile('user.dat');
+    const cutProfile = driver.readProfile(afterCut);
+    check(cutProfile !== null, 'after a save cut short the profile is still 7568 bytes');
+    const expectedOld = Buffer.from(driver.profileWithoutFrameTime(savedBytes));
+    const expectedNew = Buffer.from(expectedOld);
+    expectedNew[1089] = 1;
+    const rest = driver.profileWithoutFrameTime(afterCut);
+    check(rest.equals(expectedOld) || rest.equals(expectedNew),
+      `after a save cut short the profile is the old or the new one (music ${cutProfile.musicMuted ? 'off' : 'on'})`);
+    check(!(await game.listDataFiles()).some((n) => n.endsWith('.tmp')), 'no temporary file is left in the player\'s data');
+
+    check(game.errors.length === 0, `the page reported no errors${game.errors.length ? ': ' + game.errors.join(' | ') : ''}`);
+    console.log(`screenshots: ${path.join(outDir, 'web', 'menu.png')} ${path.join(outDir, 'web', 'table.png')}`);
+  } catch (e) {
+    // What the page showed when it went wrong.
+    if (game) {
+      const shot = path.join(outDir, 'web', 'failure.png');
+      await game.screenshot(shot).catch(() => {});
+      const dump = await game.dump().catch(() => '');
+      require('fs').writeFileSync(path.join(outDir, 'web', 'failure.txt'), dump);
+      console.error(`the page at the failure: ${shot}, its scene dump beside it`);
+    }
+    throw e;
+  } finally {
+    await chrome.close();
+    server.stop();
+  }
+}
+
+main().catch((e) => {
+  driver.fail(e.message);
+});
