@@ -70,6 +70,14 @@ Module.pocketHook = {
   stats: function () {
     return JSON.parse(UTF8ToString(Module._pocket_web_stats_json()));
   },
+  // Asks the game's bridge to show a link, as its buttons do.
+  showUrl: function (url) {
+    var size = lengthBytesUTF8(url) + 1;
+    var text = _malloc(size);
+    stringToUTF8(url, text, size);
+    Module._pocket_web_show_url(text);
+    _free(text);
+  },
   clearFrameTimes: function () {
     Module._pocket_web_clear_frame_times();
   },

@@ -17,6 +17,7 @@
 #include "engine/platform/application.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/scene_dump.h"
+#include "platform/platform_bridge.h"
 #include "web_game.h"
 #include "web_host.h"
 #include "web_loop.h"
@@ -95,6 +96,12 @@ EMSCRIPTEN_KEEPALIVE const char* pocket_web_stats_json() {
                 loop.GetTickIntervals().Quantile(0.95f), g_pWebGame->host.GetOpenedLinkCount());
   json = text;
   return json.c_str();
+}
+
+// The bridge's link operation, as the game's buttons call it: the browser
+// test checks which addresses open a tab.
+EMSCRIPTEN_KEEPALIVE void pocket_web_show_url(const char* url) {
+  if (gMain) gMain->OrraShowUrl(url);
 }
 
 EMSCRIPTEN_KEEPALIVE void pocket_web_clear_frame_times() {

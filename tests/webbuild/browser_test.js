@@ -1,9 +1,10 @@
 // The web build played in headless Chromium, as a player would: the main
-// menu, a switch, PLAY, the daily reward, the stage select, level 1, one
-// shot by dragging the power bar, then a reload that must find the progress
-// kept (IndexedDB), and a save cut short by a reload that must leave the old
-// or the new profile, whole. Screenshots of the menu and the table go next
-// to the desktop's (--out).
+// menu, which links open a tab, a switch, PLAY, the daily reward, the stage
+// select, level 1 by a finger, one shot by dragging the power bar, then a
+// reload that must find the progress kept (IndexedDB), a save cut short by a
+// reload that must leave the old or the new profile, whole, and a wider
+// window that letterboxes the scene. Screenshots of the menu and the table
+// go next to the desktop's (--out).
 //
 //   node browser_test.js --page build-web/web --chromium /usr/bin/chromium \
 //        --serve apps/web/serve.py --out build/screenshots
@@ -31,7 +32,7 @@ const kWhiteBall = 'Game_Img_Ball009.png';
 
 async function main() {
   const server = await driver.startServer(args.serve, pageDir);
-  const chrome = await driver.launchBrowser(puppeteer, chromium, { width: 960, height: 640 });
+  const chrome = await driver.launchBrowser(puppeteer, chromium, { width: 960, height: 640, hasTouch: true });
   let game = null;
   try {
     const page = await chrome.browser.newPage();
@@ -45,6 +46,28 @@ async function main() {
     await driver.sleep(500);  // the menu's entrance animation
     await game.screenshot(path.join(outDir, 'web', 'menu.png'));
 
+    // Links: a tab for http and https, nothing for any other scheme.
+    const tabs = [];
+    chrome.browser.on('targetcreated', (t) => { if (t.type() === 'page') tabs.push(t); });
+    await page.evaluate(() => {
+      for (const url of ['javascript:alert(1)', 'file:///etc/passwd', 'http://', 'data:text/html,x',
+        'https://example.invalid/pocket-order']) {
+        window.pocket.showUrl(url);
+      }
+    });
+    await driver.waitFor('a tab for the https link', async () => tabs.some((t) => t.url().includes('example.invalid')), 10000);
+    await driver.sleep(300);
+    check(tabs.length === 1 && (await game.stats()).linksOpened === 1,
+      `only the https link opened a tab (${tabs.map((t) => t.url()).join(', ')})`);
+    for (const t of tabs) await (await t.page())?.close();
+
+    // The game's mixer plays into the browser's audio (running once a tap
+    // has come, or at once with Chromium's autoplay switch).
+    await game.tapShown('Login_Btn_Sound_On.png');
+    await game.tapShown('Login_Btn_Sound_0ff.png');
+    const audio = await page.evaluate(() => (Module.SDL2 && Module.SDL2.audioContext ? Module.SDL2.audioContext.state : 'none'));
+    check(audio === 'running', `the game's sound plays in the browser (audio ${audio})`);
+
     // A switch: sound off, saved at once.
     await game.tapShown('Login_Btn_Sound_On.png');
     await game.waitForShown('Login_Btn_Sound_0ff.png', 5000);
@@ -57,7 +80,7 @@ async function main() {
     const beforeLevel = driver.readProfile(await game.readDataFile('user.dat'));
     check(beforeLevel && beforeLevel.dayRewardTime > 0 && beforeLevel.dayRewardIndex === 1,
       'the daily reward is saved as collected');
-    await game.tapShown('Level_Btn_CueLimitType.png', 5000);
+    await game.tapShown('Level_Btn_CueLimitType.png', 5000, 'touch');
     const ballAtStart = await game.waitForShown(kWhiteBall, 15000);
     await game.waitForShown('Game_Img_Power_BarFrame.png', 5000);
     await driver.sleep(1000);  // the table's entrance
@@ -116,6 +139,17 @@ async function main() {
     check(rest.equals(expectedOld) || rest.equals(expectedNew),
       `after a save cut short the profile is the old or the new one (music ${cutProfile.musicMuted ? 'off' : 'on'})`);
     check(!(await game.listDataFiles()).some((n) => n.endsWith('.tmp')), 'no temporary file is left in the player\'s data');
+
+    // A wider window: the canvas follows it, the scene keeps its size in a
+    // letterbox, and taps still land on the buttons under them.
+    await page.setViewport({ width: 1200, height: 640, hasTouch: true });
+    await driver.waitFor('the canvas to follow the window', async () =>
+      page.evaluate(() => Module.canvas.width === 1200 && Module.canvas.height === 640), 5000);
+    await driver.sleep(300);
+    await game.screenshot(path.join(outDir, 'web', 'menu-letterbox.png'));
+    await game.tapShown('Login_Btn_Sound_0ff.png', 5000, 'touch');
+    await game.waitForShown('Login_Btn_Sound_On.png', 5000);
+    check(true, 'in a letterboxed window a finger turns the sound back on');
 
     check(game.errors.length === 0, `the page reported no errors${game.errors.length ? ': ' + game.errors.join(' | ') : ''}`);
     console.log(`screenshots: ${path.join(outDir, 'web', 'menu.png')} ${path.join(outDir, 'web', 'table.png')}`);

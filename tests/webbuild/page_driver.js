@@ -247,9 +247,21 @@ class GamePage {
       async () => shownNodes(await this.dump(), text).length === 0, timeoutMs);
   }
 
-  async tapShown(text, timeoutMs) {
+  // A finger instead of the mouse (the viewport has touch).
+  async touch(x, y) {
+    const p = await this.toPage(x, y);
+    await this.page.touchscreen.touchStart(p.x, p.y);
+    await sleep(50);
+    await this.page.touchscreen.touchEnd();
+  }
+
+  async tapShown(text, timeoutMs, how = 'mouse') {
     const node = await this.waitForSteady(text, timeoutMs);
-    await this.tap(node.x, node.y);
+    if (how === 'touch') {
+      await this.touch(node.x, node.y);
+    } else {
+      await this.tap(node.x, node.y);
+    }
     return node;
   }
 
