@@ -29,6 +29,10 @@ namespace {
 // most this wide (or high) and scaled up.
 constexpr float kMaxViewSide = 2560.f;
 constexpr float kSmallestSide = 64.f;
+// The shapes the screens are laid out and checked for, 4:3 to 16:9; a
+// window outside them gets the nearest and letterboxes.
+constexpr float kNarrowestAspect = 4.f / 3.f;
+constexpr float kWidestAspect = 16.f / 9.f;
 
 struct WebGame {
   CWebHost host;
@@ -39,7 +43,8 @@ struct WebGame {
 WebGame* g_pWebGame = nullptr;
 
 // The canvas fills the window (index.html); the scene takes its size in
-// device pixels, so that a phone in landscape gets the whole screen.
+// device pixels, so that a phone in landscape gets the whole screen, within
+// the shapes the screens are made for.
 CWebLoop::Options SizeFromPage() {
   double cssWidth = 0.0, cssHeight = 0.0;
   emscripten_get_element_css_size("#canvas", &cssWidth, &cssHeight);
@@ -50,6 +55,8 @@ CWebLoop::Options SizeFromPage() {
   double ratio = std::clamp(emscripten_get_device_pixel_ratio(), 1.0, 4.0);
   float width = static_cast<float>(std::round(cssWidth * ratio));
   float height = static_cast<float>(std::round(cssHeight * ratio));
+  if (width > height * kWidestAspect) width = std::round(height * kWidestAspect);
+  if (width < height * kNarrowestAspect) height = std::round(width / kNarrowestAspect);
   float longest = std::max(width, height);
   if (longest > kMaxViewSide) {
     width = std::round(width * kMaxViewSide / longest);

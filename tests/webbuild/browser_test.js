@@ -2,8 +2,8 @@
 // menu, which links open a tab, a switch, PLAY, the daily reward, the stage
 // select, level 1 by a finger, one shot by dragging the power bar, then a
 // reload that must find the progress kept (IndexedDB), a save cut short by a
-// reload that must leave the old or the new profile, whole, and a wider
-// window that letterboxes the scene. Screenshots of the menu and the table
+// reload that must leave the old or the new profile, whole, a wider window
+// that letterboxes the scene, the back key and a hidden tab. Screenshots of the menu and the table
 // go next to the desktop's (--out).
 //
 //   node browser_test.js --page build-web/web --chromium /usr/bin/chromium \
@@ -150,6 +150,30 @@ async function main() {
     await game.tapShown('Login_Btn_Sound_0ff.png', 5000, 'touch');
     await game.waitForShown('Login_Btn_Sound_On.png', 5000);
     check(true, 'in a letterboxed window a finger turns the sound back on');
+
+    // Escape is the back key: from the stage select back to the menu.
+    await game.tapShown('Login_Btn_Play.png', 5000);
+    await game.waitForShown('Level_Img_Chapter.png', 15000);
+    await driver.sleep(500);
+    await page.keyboard.press('Escape');
+    await game.waitForGone('Level_Img_Chapter.png', 10000);
+    await game.waitForShown('Login_Btn_Play.png', 5000);
+    check(true, 'Escape goes back from the stage select to the menu');
+
+    // A hidden tab is the background: no frames step until it shows again.
+    const setHidden = (hidden) => page.evaluate((h) => {
+      Object.defineProperty(document, 'hidden', { configurable: true, get: () => h });
+      Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => (h ? 'hidden' : 'visible') });
+      document.dispatchEvent(new Event('visibilitychange'));
+    }, hidden);
+    await setHidden(true);
+    await driver.sleep(200);
+    const stepsHidden = (await game.stats()).steps;
+    await driver.sleep(700);
+    const stepsStill = (await game.stats()).steps;
+    await setHidden(false);
+    await driver.waitFor('frames to step again', async () => (await game.stats()).steps > stepsStill + 10, 5000);
+    check(stepsStill === stepsHidden, `a hidden tab steps no frames (${stepsHidden} then ${stepsStill}), a shown one does again`);
 
     check(game.errors.length === 0, `the page reported no errors${game.errors.length ? ': ' + game.errors.join(' | ') : ''}`);
     console.log(`screenshots: ${path.join(outDir, 'web', 'menu.png')} ${path.join(outDir, 'web', 'table.png')}`);
