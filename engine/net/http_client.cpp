@@ -9,8 +9,6 @@
 #include <thread>
 
 #include "engine/base/log.h"
-#include "engine/core/director.h"
-#include "engine/core/scheduler.h"
 
 namespace eng {
 namespace detail {
@@ -63,7 +61,6 @@ using detail::HttpCore;
 using detail::HttpTask;
 using detail::TaskState;
 
-constexpr const char* kFrameLoopKey = "http responses";
 // Header blocks beyond this are a misbehaving server.
 constexpr size_t kMaxHeaderBytes = 64 * 1024;
 
@@ -230,19 +227,6 @@ void WorkerLoop(HttpCore* core) {
 
 }  // namespace
 
-HttpRequestHandle::~HttpRequestHandle() { Cancel(); }
-
-HttpRequestHandle::HttpRequestHandle(HttpRequestHandle&& other) noexcept
-    : m_task(std::move(other.m_task)) {}
-
-HttpRequestHandle& HttpRequestHandle::operator=(HttpRequestHandle&& other) noexcept {
-  if (this != &other) {
-    Cancel();
-    m_task = std::move(other.m_task);
-  }
-  return *this;
-}
-
 void HttpRequestHandle::Cancel() {
   if (!m_task) return;
   m_task->Settle(TaskState::Cancelled);
@@ -259,18 +243,6 @@ bool HttpRequestHandle::IsPending() const {
 HttpClient::HttpClient() : m_core(std::make_shared<HttpCore>()) {}
 
 HttpClient::~HttpClient() { Shutdown(); }
-
-HttpClient& HttpClient::Instance() {
-  static HttpClient client;
-  client.m_frameLoop = true;
-  return client;
-}
-
-void HttpClient::AttachToFrameLoop() {
-  Scheduler& scheduler = Director::Instance().GetScheduler();
-  if (scheduler.IsScheduled(this, kFrameLoopKey)) return;
-  scheduler.Schedule([this](float) { DispatchResponses(); }, this, kFrameLoopKey);
-}
 
 HttpRequestHandle HttpClient::Get(HttpRequest request, HttpCallback callback) {
   HttpCore& core = *m_core;
@@ -302,14 +274,6 @@ HttpRequestHandle HttpClient::Get(HttpRequest request, HttpCallback callback) {
   return HttpRequestHandle(std::move(task));
 }
 
-HttpRequestHandle HttpClient::Get(const std::string& url, const std::string& tag,
-                                  HttpCallback callback) {
-  HttpRequest request;
-  request.url = url;
-  request.tag = tag;
-  return Get(std::move(request), std::move(callback));
-}
-
 void HttpClient::DispatchResponses() {
   std::vector<std::shared_ptr<HttpTask>> ready;
   {
@@ -329,7 +293,7 @@ void HttpClient::Shutdown() {
   HttpCore& core = *m_core;
   if (core.shutDown) return;
   core.shutDown = true;
-  if (m_frameLoop) Director::Instance().GetScheduler().Unschedule(this, kFrameLoopKey);
+  DetachFromFrameLoop();
   {
     std::lock_guard<std::mutex> lock(core.mutex);
     core.stopping = true;

@@ -135,6 +135,7 @@ class HttpClient {
 
  private:
   void AttachToFrameLoop();
+  void DetachFromFrameLoop();
 
   std::shared_ptr<detail::HttpCore> m_core;
   bool m_frameLoop = false;  // the shared client

@@ -18,8 +18,6 @@
 #include <map>
 
 #include "engine/base/log.h"
-#include "engine/core/director.h"
-#include "engine/core/scheduler.h"
 #include "engine/net/http_client.h"
 
 namespace eng {
@@ -61,7 +59,6 @@ using detail::HttpCore;
 using detail::HttpTask;
 using detail::TaskState;
 
-constexpr const char* kFrameLoopKey = "http responses";
 
 // Transfers in flight: each keeps its task alive until the browser answers.
 std::map<emscripten_fetch_t*, std::shared_ptr<HttpTask>>& InFlight() {
@@ -163,19 +160,6 @@ void AbortTransfer(HttpTask& task) {
 
 }  // namespace
 
-HttpRequestHandle::~HttpRequestHandle() { Cancel(); }
-
-HttpRequestHandle::HttpRequestHandle(HttpRequestHandle&& other) noexcept
-    : m_task(std::move(other.m_task)) {}
-
-HttpRequestHandle& HttpRequestHandle::operator=(HttpRequestHandle&& other) noexcept {
-  if (this != &other) {
-    Cancel();
-    m_task = std::move(other.m_task);
-  }
-  return *this;
-}
-
 void HttpRequestHandle::Cancel() {
   if (!m_task) return;
   m_task->Settle(TaskState::Cancelled);
@@ -189,18 +173,6 @@ bool HttpRequestHandle::IsPending() const { return m_task && m_task->state == Ta
 HttpClient::HttpClient() : m_core(std::make_shared<HttpCore>()) {}
 
 HttpClient::~HttpClient() { Shutdown(); }
-
-HttpClient& HttpClient::Instance() {
-  static HttpClient client;
-  client.m_frameLoop = true;
-  return client;
-}
-
-void HttpClient::AttachToFrameLoop() {
-  Scheduler& scheduler = Director::Instance().GetScheduler();
-  if (scheduler.IsScheduled(this, kFrameLoopKey)) return;
-  scheduler.Schedule([this](float) { DispatchResponses(); }, this, kFrameLoopKey);
-}
 
 HttpRequestHandle HttpClient::Get(HttpRequest request, HttpCallback callback) {
   HttpCore& core = *m_core;
@@ -262,14 +234,6 @@ HttpRequestHandle HttpClient::Get(HttpRequest request, HttpCallback callback) {
   return HttpRequestHandle(std::move(task));
 }
 
-HttpRequestHandle HttpClient::Get(const std::string& url, const std::string& tag,
-                                  HttpCallback callback) {
-  HttpRequest request;
-  request.url = url;
-  request.tag = tag;
-  return Get(std::move(request), std::move(callback));
-}
-
 void HttpClient::DispatchResponses() {
   std::vector<std::shared_ptr<HttpTask>> ready;
   ready.swap(m_core->done);
@@ -286,7 +250,7 @@ void HttpClient::Shutdown() {
   HttpCore& core = *m_core;
   if (core.shutDown) return;
   core.shutDown = true;
-  if (m_frameLoop) Director::Instance().GetScheduler().Unschedule(this, kFrameLoopKey);
+  DetachFromFrameLoop();
   std::vector<std::shared_ptr<HttpTask>> dropped;
   for (auto& [fetch, task] : InFlight()) {
     if (task->core.lock() == m_core) dropped.push_back(task);

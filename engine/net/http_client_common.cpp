@@ -1,13 +1,21 @@
-#include "engine/net/http_client.h"
-
 #include <algorithm>
 #include <cctype>
 #include <string_view>
 
+#include "engine/core/director.h"
+#include "engine/core/scheduler.h"
+#include "engine/net/http_client.h"
+
 // The parts of the HTTP client that do not depend on how a transfer is made
-// (libcurl on the desktop, fetch in the browser).
+// (http_client.cpp on libcurl, backends/web/http_fetch.cpp on the browser's
+// fetch).
 
 namespace eng {
+namespace {
+
+constexpr const char* kFrameLoopKey = "http responses";
+
+}  // namespace
 
 const char* HttpErrorName(HttpError error) {
   switch (error) {
@@ -42,6 +50,44 @@ std::string HttpResponse::GetHeader(const std::string& name) const {
     start = end + 1;
   }
   return {};
+}
+
+HttpRequestHandle::~HttpRequestHandle() { Cancel(); }
+
+HttpRequestHandle::HttpRequestHandle(HttpRequestHandle&& other) noexcept
+    : m_task(std::move(other.m_task)) {}
+
+HttpRequestHandle& HttpRequestHandle::operator=(HttpRequestHandle&& other) noexcept {
+  if (this != &other) {
+    Cancel();
+    m_task = std::move(other.m_task);
+  }
+  return *this;
+}
+
+HttpClient& HttpClient::Instance() {
+  static HttpClient client;
+  client.m_frameLoop = true;
+  return client;
+}
+
+// Scheduled again after a director reset, which forgets every callback.
+void HttpClient::AttachToFrameLoop() {
+  Scheduler& scheduler = Director::Instance().GetScheduler();
+  if (scheduler.IsScheduled(this, kFrameLoopKey)) return;
+  scheduler.Schedule([this](float) { DispatchResponses(); }, this, kFrameLoopKey);
+}
+
+void HttpClient::DetachFromFrameLoop() {
+  if (m_frameLoop) Director::Instance().GetScheduler().Unschedule(this, kFrameLoopKey);
+}
+
+HttpRequestHandle HttpClient::Get(const std::string& url, const std::string& tag,
+                                  HttpCallback callback) {
+  HttpRequest request;
+  request.url = url;
+  request.tag = tag;
+  return Get(std::move(request), std::move(callback));
 }
 
 }  // namespace eng
