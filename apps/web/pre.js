@@ -78,6 +78,34 @@ Module.pocketHook = {
     Module._pocket_web_show_url(text);
     _free(text);
   },
+  // A GET through the game's HTTP client (the browser's fetch): resolves
+  // with its answer ({succeeded, status, error, date, bodyBytes, ...}).
+  // options: timeoutSeconds, maxBodyBytes; cancelAfterMs cancels it then
+  // and resolves with null if no answer came first.
+  httpGet: function (url, options) {
+    options = options || {};
+    var size = lengthBytesUTF8(url) + 1;
+    var text = _malloc(size);
+    stringToUTF8(url, text, size);
+    var id = Module._pocket_web_http_get(text, options.timeoutSeconds || 0, options.maxBodyBytes || 0);
+    _free(text);
+    var started = performance.now();
+    return new Promise(function (resolve) {
+      (function poll() {
+        var answer = UTF8ToString(Module._pocket_web_http_result(id));
+        if (answer) return resolve(JSON.parse(answer));
+        if (options.cancelAfterMs !== undefined && performance.now() - started >= options.cancelAfterMs) {
+          Module._pocket_web_http_cancel(id);
+          // A cancelled request never answers: give it time to prove that.
+          return setTimeout(function () {
+            var late = UTF8ToString(Module._pocket_web_http_result(id));
+            resolve(late ? JSON.parse(late) : null);
+          }, 500);
+        }
+        setTimeout(poll, 20);
+      })();
+    });
+  },
   clearFrameTimes: function () {
     Module._pocket_web_clear_frame_times();
   },

@@ -7,18 +7,14 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <memory>
 #include <string>
 
 #include "engine/base/log.h"
-#include "engine/core/director.h"
 #include "engine/files/file_utils.h"
 #include "engine/platform/application.h"
-#include "engine/scene/scene.h"
-#include "engine/scene/scene_dump.h"
-#include "platform/platform_bridge.h"
 #include "web_game.h"
+#include "web_hook.h"
 #include "web_host.h"
 #include "web_loop.h"
 #include "web_storage.h"
@@ -39,8 +35,6 @@ struct WebGame {
   CWebLoop loop;
   std::unique_ptr<eng::Application> app;
 };
-
-WebGame* g_pWebGame = nullptr;
 
 // The canvas fills the window (index.html); the scene takes its size in
 // device pixels, so that a phone in landscape gets the whole screen, within
@@ -68,8 +62,6 @@ CWebLoop::Options SizeFromPage() {
   return options;
 }
 
-float Median(const CFrameTimes& times) { return times.Quantile(0.5f); }
-
 // clang-format off
 EM_JS(void, ShowProblem, (const char* text), {
   if (Module.pocketProblem) Module.pocketProblem(UTF8ToString(text));
@@ -78,59 +70,21 @@ EM_JS(void, ShowProblem, (const char* text), {
 
 }  // namespace
 
-extern "C" {
-
-EMSCRIPTEN_KEEPALIVE const char* pocket_web_scene_dump() {
-  static std::string dump;
-  dump = eng::DumpSceneToString(eng::Director::Instance().GetRunningScene());
-  return dump.c_str();
-}
-
-EMSCRIPTEN_KEEPALIVE const char* pocket_web_stats_json() {
-  static std::string json;
-  if (!g_pWebGame) return "{}";
-  const CWebLoop& loop = g_pWebGame->loop;
-  eng::Size view = eng::Director::Instance().GetViewSize();
-  char text[640];
-  std::snprintf(text, sizeof text,
-                "{\"frames\":%llu,\"steps\":%llu,\"firstMenuFrameMs\":%.1f,\"viewWidth\":%.0f,"
-                "\"viewHeight\":%.0f,\"tickCount\":%zu,\"tickMedianMs\":%.3f,\"tickP95Ms\":%.3f,"
-                "\"intervalMedianMs\":%.3f,\"intervalP95Ms\":%.3f,\"linksOpened\":%d}",
-                static_cast<unsigned long long>(loop.GetFramesDrawn()),
-                static_cast<unsigned long long>(loop.GetSteps()), loop.GetFirstMenuFrameMs(), view.width,
-                view.height, loop.GetTickTimes().samples.size(), Median(loop.GetTickTimes()),
-                loop.GetTickTimes().Quantile(0.95f), Median(loop.GetTickIntervals()),
-                loop.GetTickIntervals().Quantile(0.95f), g_pWebGame->host.GetOpenedLinkCount());
-  json = text;
-  return json.c_str();
-}
-
-// The bridge's link operation, as the game's buttons call it: the browser
-// test checks which addresses open a tab.
-EMSCRIPTEN_KEEPALIVE void pocket_web_show_url(const char* url) {
-  if (gMain) gMain->OrraShowUrl(url);
-}
-
-EMSCRIPTEN_KEEPALIVE void pocket_web_clear_frame_times() {
-  if (g_pWebGame) g_pWebGame->loop.ClearFrameTimes();
-}
-
-}  // extern "C"
-
 int main() {
   eng::FileUtils& files = eng::FileUtils::Instance();
   files.SetPackageRoot("/package");
   web::UseBrowserStorage();
 
   // Lives as long as the page.
-  g_pWebGame = new WebGame();
-  if (!g_pWebGame->loop.Open(SizeFromPage())) {
+  auto* game = new WebGame();
+  web::SetHookTarget(&game->loop, &game->host);
+  if (!game->loop.Open(SizeFromPage())) {
     ENG_LOG_ERROR("web: the canvas cannot be drawn on (no WebGL?)");
     ShowProblem("This browser cannot draw the game: WebGL is off or missing.");
     return 1;
   }
-  g_pWebGame->app = CreateWebGame(g_pWebGame->host);
-  if (!g_pWebGame->loop.Run(*g_pWebGame->app)) {
+  game->app = CreateWebGame(game->host);
+  if (!game->loop.Run(*game->app)) {
     ENG_LOG_ERROR("web: the game did not start");
     ShowProblem("The game did not start.");
     return 1;

@@ -1,5 +1,6 @@
 // The web build played in headless Chromium, as a player would: the main
-// menu, which links open a tab, a switch, PLAY, the daily reward, the stage
+// menu, which links open a tab, the HTTP client on the browser's fetch, a
+// switch, PLAY, the daily reward, the stage
 // select, level 1 by a finger, one shot by dragging the power bar, then a
 // reload that must find the progress kept (IndexedDB), a save cut short by a
 // reload that must leave the old or the new profile, whole, a wider window
@@ -29,6 +30,33 @@ function check(condition, what) {
 // down by a hundred pixels, a firm straight shot at the first ball.
 const kPowerPull = Array.from({ length: 9 }, (_, i) => ({ x: 20, y: 430 - i * 13.3 }));
 const kWhiteBall = 'Game_Img_Ball009.png';
+
+// Servers of another origin: one that answers without allowing other
+// origins, one that takes connections and never answers, and a port that
+// nothing listens on.
+async function startOtherServers() {
+  const http = require('http');
+  const net = require('net');
+  const listen = (srv) => new Promise((resolve) => srv.listen(0, '127.0.0.1', () => resolve(srv.address().port)));
+  const noCors = http.createServer((req, res) => res.end('no cors here'));
+  const sockets = [];
+  const silent = net.createServer((socket) => sockets.push(socket));
+  const closed = net.createServer();
+  const noCorsPort = await listen(noCors);
+  const silentPort = await listen(silent);
+  const closedPort = await listen(closed);
+  await new Promise((resolve) => closed.close(resolve));
+  return {
+    noCorsUrl: `http://127.0.0.1:${noCorsPort}/`,
+    silentUrl: `http://127.0.0.1:${silentPort}/`,
+    closedPort,
+    stop() {
+      for (const socket of sockets) socket.destroy();
+      noCors.close();
+      silent.close();
+    },
+  };
+}
 
 async function main() {
   const server = await driver.startServer(args.serve, pageDir);
@@ -67,6 +95,40 @@ async function main() {
     await game.tapShown('Login_Btn_Sound_0ff.png');
     const audio = await page.evaluate(() => (Module.SDL2 && Module.SDL2.audioContext ? Module.SDL2.audioContext.state : 'none'));
     check(audio === 'running', `the game's sound plays in the browser (audio ${audio})`);
+
+    // HTTP through the browser's fetch (the time request and web pictures
+    // use it): what the engine's client reports for each kind of answer.
+    const pageSize = require('fs').statSync(path.join(pageDir, 'index.html')).size;
+    const other = await startOtherServers();
+    const errorsBefore = game.errors.length;
+    try {
+      const cases = [
+        { what: 'a page of its own server', url: server.url + 'index.html',
+          expect: (r) => r.succeeded && r.status === 200 && r.statusLine === 'HTTP/1.1 200 OK' && r.date.endsWith('GMT') && r.bodyBytes === pageSize },
+        { what: 'a missing page', url: server.url + 'missing.txt',
+          expect: (r) => !r.succeeded && r.status === 404 && r.error === 'status' && r.bodyBytes > 0 },
+        { what: 'a body over the cap', url: server.url + 'pocket-order.data', options: { maxBodyBytes: 1000000 },
+          expect: (r) => !r.succeeded && r.error === 'too large' && r.bodyBytes === 0 },
+        { what: 'an address that is not http', url: 'ftp://127.0.0.1/x',
+          expect: (r) => !r.succeeded && r.error === 'invalid url' && r.status === 0 },
+        { what: 'a closed port', url: `http://127.0.0.1:${other.closedPort}/`,
+          expect: (r) => !r.succeeded && r.error === 'network' && r.status === 0 },
+        { what: 'another origin that does not allow it', url: other.noCorsUrl,
+          expect: (r) => !r.succeeded && r.error === 'network' && r.status === 0 },
+        { what: 'a server that never answers', url: other.silentUrl, options: { timeoutSeconds: 1 },
+          expect: (r) => !r.succeeded && r.error === 'timeout' && r.status === 0 },
+        { what: 'a request cancelled at once', url: server.url + 'index.html', options: { cancelAfterMs: 0 },
+          expect: (r) => r === null },
+      ];
+      for (const c of cases) {
+        const answer = await page.evaluate((url, options) => window.pocket.httpGet(url, options), c.url, c.options || {});
+        check(c.expect(answer), `HTTP, ${c.what}: ${JSON.stringify(answer)}`);
+      }
+    } finally {
+      other.stop();
+    }
+    // The browser reports the failures above, which were meant.
+    game.errors.length = errorsBefore;
 
     // A switch: sound off, saved at once.
     await game.tapShown('Login_Btn_Sound_On.png');
