@@ -237,6 +237,23 @@ async function main() {
     await driver.waitFor('frames to step again', async () => (await game.stats()).steps > stepsStill + 10, 5000);
     check(stepsStill === stepsHidden, `a hidden tab steps no frames (${stepsHidden} then ${stepsStill}), a shown one does again`);
 
+    // A wide window on a dense display, from the start: the scene takes the
+    // display's pixels, 16:9 at the widest, letterboxed, and taps still land.
+    const wide = new driver.GamePage(await chrome.browser.newPage());
+    await wide.page.setViewport({ width: 1400, height: 640, deviceScaleFactor: 2, hasTouch: true });
+    await wide.goto(server.url);
+    await wide.waitForMainMenu();
+    const wideView = await wide.stats();
+    const backing = await wide.page.evaluate(() => [Module.canvas.width, Module.canvas.height]);
+    check(wideView.viewWidth === 2276 && wideView.viewHeight === 1280 && backing[0] === 2800 && backing[1] === 1280,
+      `a 1400 x 640 window at 2 pixels a point draws a 2276 x 1280 scene in a 2800 x 1280 canvas (${wideView.viewWidth} x ${wideView.viewHeight}, ${backing.join(' x ')})`);
+    await driver.sleep(500);
+    await wide.screenshot(path.join(outDir, 'web', 'menu-wide.png'));
+    await wide.tapShown('Login_Btn_Sound_On.png', 5000);
+    await wide.waitForShown('Login_Btn_Sound_0ff.png', 5000);
+    check(true, 'taps land on the buttons of the wide, dense page');
+    game.errors.push(...wide.errors);
+
     check(game.errors.length === 0, `the page reported no errors${game.errors.length ? ': ' + game.errors.join(' | ') : ''}`);
     console.log(`screenshots: ${path.join(outDir, 'web', 'menu.png')} ${path.join(outDir, 'web', 'table.png')}`);
   } catch (e) {
