@@ -1,8 +1,9 @@
 // The web build played in headless Chromium, as a player would: the main
 // menu, which links open a tab, the HTTP client on the browser's fetch, a
 // switch, PLAY, the daily reward, the stage
-// select, level 1 by a finger, one shot by dragging the power bar, then a
-// reload that must find the progress kept (IndexedDB), a save cut short by a
+// select, level 1 by a finger, played to its result by dragging the wheel
+// and the power bar as the desktop's playtest does, then a reload that must
+// find the progress kept (IndexedDB), a save cut short by a
 // reload that must leave the old or the new profile, whole, a wider window
 // that letterboxes the scene, the back key and a hidden tab. Screenshots of the menu and the table
 // go next to the desktop's (--out).
@@ -26,9 +27,16 @@ function check(condition, what) {
   console.log(`ok: ${what}`);
 }
 
-// Power bar of the table (scene pixels at 960 x 640): pulled from its top
-// down by a hundred pixels, a firm straight shot at the first ball.
-const kPowerPull = Array.from({ length: 9 }, (_, i) => ({ x: 20, y: 430 - i * 13.3 }));
+// Level 1 as the desktop's playtest plays it (tests/playtest/scripts/
+// level1.txt), in scene pixels at 960 x 640: for each shot the moves on the
+// fine-aim wheel, if any, and how far down the power bar is pulled from its
+// top (430). The wheel's moves land on whole CSS pixels here.
+const kLevel1Shots = [
+  { wheel: null, pullTo: 323.7 },
+  { wheel: [[697.17, 387.33], [697.04, 381.84], [696.63, 376.36]], pullTo: 339.6 },
+  { wheel: [[705.22, 201.28], [705.01, 207.96], [704.41, 214.62]], pullTo: 338.9 },
+];
+const kPowerTop = 430;
 const kWhiteBall = 'Game_Img_Ball009.png';
 
 // Servers of another origin: one that answers without allowing other
@@ -139,6 +147,7 @@ async function main() {
     await game.tapShown('Login_Btn_Play.png');
     await game.tapShown('Daily_Btn_Get.png', 15000);
     await game.waitForGone('Daily_Btn_Get.png', 15000);
+    const locksBefore = driver.shownNodes(await game.dump(), 'Level_Btn_Lock.png').length;
     const beforeLevel = driver.readProfile(await game.readDataFile('user.dat'));
     check(beforeLevel && beforeLevel.dayRewardTime > 0 && beforeLevel.dayRewardIndex === 1,
       'the daily reward is saved as collected');
@@ -148,21 +157,39 @@ async function main() {
     await driver.sleep(1000);  // the table's entrance
     await game.screenshot(path.join(outDir, 'web', 'table.png'));
 
-    // One shot.
-    await game.drag(kPowerPull);
-    const ballMoved = await driver.waitFor('the white ball to move', async () => {
-      const ball = driver.shownNodes(await game.dump(), kWhiteBall)[0];
-      return ball && Math.hypot(ball.x - ballAtStart.x, ball.y - ballAtStart.y) > 20 ? ball : null;
-    }, 15000);
-    check(true, `the shot moved the white ball from ${ballAtStart.x},${ballAtStart.y} to ${ballMoved.x},${ballMoved.y}`);
-    // The same shot as the desktop's playtest of level 1: it pots ball 1,
-    // and once the balls rest ball 2 is the one due.
-    const due = await driver.waitFor('the shot to end with ball 2 due', async () => {
+    // Level 1 to its end: each shot pots the ball due, the last one wins.
+    const dueBall = async () => {
       const nodes = driver.parseDump(await game.dump()).filter((n) => n.shown && /^Game_Img_BigBall00\d\.png$/.test(n.text));
-      const big = nodes.sort((a, b) => a.x - b.x)[0];
-      return big && big.text !== 'Game_Img_BigBall001.png' ? big.text : null;
-    }, 20000);
-    check(due === 'Game_Img_BigBall002.png', `after the shot ${due} is the ball due`);
+      return nodes.sort((a, b) => a.x - b.x)[0]?.text;
+    };
+    for (let i = 0; i < kLevel1Shots.length; i++) {
+      const shot = kLevel1Shots[i];
+      const ballBefore = await game.waitForStill(kWhiteBall, 1000, 30000);
+      if (shot.wheel) {
+        await game.drag(shot.wheel.map(([x, y]) => ({ x, y })));
+        await driver.sleep(300);
+      }
+      await game.drag(Array.from({ length: 8 }, (_, k) => ({ x: 20, y: kPowerTop - (kPowerTop - shot.pullTo) * k / 7 })));
+      const ballMoved = await driver.waitFor(`shot ${i + 1} to move the white ball`, async () => {
+        const ball = driver.shownNodes(await game.dump(), kWhiteBall)[0];
+        return ball && Math.hypot(ball.x - ballBefore.x, ball.y - ballBefore.y) > 20 ? ball : null;
+      }, 15000);
+      if (i === 0) {
+        check(true, `the first shot moved the white ball from ${ballBefore.x},${ballBefore.y} to ${ballMoved.x},${ballMoved.y}`);
+      }
+      if (i + 1 < kLevel1Shots.length) {
+        const next = `Game_Img_BigBall00${i + 2}.png`;
+        const due = await driver.waitFor(`shot ${i + 1} to end with the next ball due`, async () => {
+          const big = await dueBall();
+          return big && big !== `Game_Img_BigBall00${i + 1}.png` ? big : null;
+        }, 30000);
+        check(due === next, `shot ${i + 1} potted ball ${i + 1}: ${due} is due`);
+      }
+    }
+    await game.waitForSteady('TOTAL:', 40000);
+    check(true, 'the last shot wins the level: the result panel shows');
+    await driver.sleep(1000);
+    await game.screenshot(path.join(outDir, 'web', 'result.png'));
 
     // Everything saved so far reaches IndexedDB.
     await driver.waitFor('the profile copied into IndexedDB', async () => (await game.storage()).idle, 10000);
@@ -172,6 +199,8 @@ async function main() {
     check(saved.lives === beforeLevel.lives - 1 && saved.nextLifeTime > 0,
       `starting the level spent a life and started its timer (lives ${beforeLevel.lives} -> ${saved.lives})`);
     check(saved.soundMuted === 1, 'the sound switch is saved off');
+    check(saved.level1Stars === 3 && saved.coins > beforeLevel.coins,
+      `the win is saved: level 1 has ${saved.level1Stars} stars, coins ${beforeLevel.coins} -> ${saved.coins}`);
     const storageBefore = await game.storage();
     check(storageBefore.failures === 0, `no copy into IndexedDB failed (${storageBefore.lastError})`);
 
@@ -217,6 +246,8 @@ async function main() {
     await game.tapShown('Login_Btn_Play.png', 5000);
     await game.waitForShown('Level_Img_Chapter.png', 15000);
     await driver.sleep(500);
+    const locksAfter = driver.shownNodes(await game.dump(), 'Level_Btn_Lock.png').length;
+    check(locksAfter === locksBefore - 1, `the kept win shows: one level fewer is locked (${locksBefore} -> ${locksAfter})`);
     await page.keyboard.press('Escape');
     await game.waitForGone('Level_Img_Chapter.png', 10000);
     await game.waitForShown('Login_Btn_Play.png', 5000);
@@ -255,7 +286,7 @@ async function main() {
     game.errors.push(...wide.errors);
 
     check(game.errors.length === 0, `the page reported no errors${game.errors.length ? ': ' + game.errors.join(' | ') : ''}`);
-    console.log(`screenshots: ${path.join(outDir, 'web', 'menu.png')} ${path.join(outDir, 'web', 'table.png')}`);
+    console.log(`screenshots: ${['menu', 'table', 'result'].map((n) => path.join(outDir, 'web', n + '.png')).join(' ')}`);
   } catch (e) {
     // What the page showed when it went wrong.
     if (game) {

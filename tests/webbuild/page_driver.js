@@ -242,6 +242,21 @@ class GamePage {
     }, timeoutMs);
   }
 
+  // Waits until the node showing `text` has not moved for `stillMs`.
+  async waitForStill(text, stillMs, timeoutMs) {
+    let last = null;
+    let since = Date.now();
+    return waitFor(`"${text}" to come to rest`, async () => {
+      const now = shownNodes(await this.dump(), text)[0];
+      const key = now ? `${now.x},${now.y}` : '';
+      if (key !== last) {
+        last = key;
+        since = Date.now();
+      }
+      return now && Date.now() - since >= stillMs ? now : null;
+    }, timeoutMs);
+  }
+
   async waitForGone(text, timeoutMs) {
     return waitFor(`"${text}" to leave the screen`,
       async () => shownNodes(await this.dump(), text).length === 0, timeoutMs);
