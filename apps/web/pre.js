@@ -6,6 +6,7 @@
 // step reads the saved profile.
 Module.pocketStorage = {
   ready: false,   // the stored files were read (or could not be)
+  available: true,  // IndexedDB opened; false: the progress lasts as long as the tab
   busy: false,    // a copy into IndexedDB is running
   again: false,   // a file changed during that copy: one more copy follows
   copies: 0,      // copies that completed
@@ -14,6 +15,7 @@ Module.pocketStorage = {
 
   persist: function () {
     var storage = Module.pocketStorage;
+    if (!storage.available) return;
     if (storage.busy) {
       storage.again = true;
       return;
@@ -38,7 +40,7 @@ Module.pocketStorage = {
   // True when everything written so far is in IndexedDB.
   idle: function () {
     var storage = Module.pocketStorage;
-    return storage.ready && !storage.busy && !storage.again;
+    return storage.ready && storage.available && !storage.busy && !storage.again;
   },
 };
 
@@ -51,8 +53,9 @@ Module.preRun.push(function () {
     // Without IndexedDB (some private windows) the game still runs; its
     // progress lasts until the tab closes.
     if (error) {
+      Module.pocketStorage.available = false;
       Module.pocketStorage.lastError = String(error);
-      console.warn('storage: saved progress cannot be read: ' + error);
+      console.warn('storage: no IndexedDB here, progress lasts until the tab closes: ' + error);
     }
     Module.pocketStorage.ready = true;
     removeRunDependency('pocket-storage');

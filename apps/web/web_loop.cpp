@@ -114,7 +114,8 @@ int CWebLoop::EventWatchThunk(void* self, SDL_Event* event) {
   return 0;
 }
 
-void CWebLoop::OnEvent(SDL_Event& event) {
+void CWebLoop::OnEvent(const SDL_Event& seen) {
+  SDL_Event event = seen;
   if (event.type == SDL_WINDOWEVENT) {
     switch (event.window.event) {
       // The window host knows minimised and restored; a tab is hidden and shown.

@@ -74,7 +74,7 @@ class CWebLoop {
   static void TickThunk(void* self);
   static int EventWatchThunk(void* self, SDL_Event* event);
   void Tick();
-  void OnEvent(SDL_Event& event);
+  void OnEvent(const SDL_Event& event);
 
   std::unique_ptr<eng::SdlWindowHost> m_pWindow;
   eng::DirectorHostEvents m_events;

@@ -12,6 +12,8 @@
 // renamed over), and each copy writes every changed file in one IndexedDB
 // transaction, which the browser commits entirely or not at all. Copies do
 // not overlap: a save during a copy is taken by one more copy after it.
+// Where IndexedDB cannot be opened (some private windows) the game runs on
+// with its data in memory until the tab closes.
 
 #include <string>
 
