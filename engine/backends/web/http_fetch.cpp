@@ -59,7 +59,6 @@ using detail::HttpCore;
 using detail::HttpTask;
 using detail::TaskState;
 
-
 // Transfers in flight: each keeps its task alive until the browser answers.
 std::map<emscripten_fetch_t*, std::shared_ptr<HttpTask>>& InFlight() {
   static std::map<emscripten_fetch_t*, std::shared_ptr<HttpTask>> flights;
