@@ -83,6 +83,11 @@ std::string DefaultWritablePath() {
   return "/tmp/pocket-order/";
 }
 
+FileUtils::WriteListener& Listener() {
+  static FileUtils::WriteListener listener;
+  return listener;
+}
+
 }  // namespace
 
 FileUtils& FileUtils::Instance() {
@@ -200,6 +205,7 @@ bool FileUtils::WriteFileAtomically(const std::string& path, const void* data, s
     ::fsync(dirFd);
     ::close(dirFd);
   }
+  if (Listener()) Listener()(path);
   return true;
 }
 
@@ -214,6 +220,8 @@ bool FileUtils::RemoveStaleTemporaryFile(const std::string& path) {
   ENG_LOG_WARN("files: cannot remove the stale %s: %s", temp.c_str(), error.message().c_str());
   return false;
 }
+
+void FileUtils::SetWriteListener(WriteListener listener) { Listener() = std::move(listener); }
 
 Bytes FileUtils::ReadDeviceFile(const std::string& path) {
   Bytes bytes;

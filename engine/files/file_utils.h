@@ -67,6 +67,11 @@ class FileUtils {
   // (a directory with contents is not ours to delete and stays; one warning
   // line). True when no such entry is left.
   static bool RemoveStaleTemporaryFile(const std::string& path);
+  // Called with the path after WriteFileAtomically has replaced a file, on
+  // the thread that wrote it. The browser build copies the writable
+  // directory into the page's storage from here. Empty: nothing is called.
+  using WriteListener = std::function<void(const std::string& path)>;
+  static void SetWriteListener(WriteListener listener);
   static Bytes ReadDeviceFile(const std::string& path);
 
  private:

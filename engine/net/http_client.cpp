@@ -4,15 +4,11 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cctype>
 #include <map>
 #include <mutex>
-#include <string_view>
 #include <thread>
 
 #include "engine/base/log.h"
-#include "engine/core/director.h"
-#include "engine/core/scheduler.h"
 
 namespace eng {
 namespace detail {
@@ -65,7 +61,6 @@ using detail::HttpCore;
 using detail::HttpTask;
 using detail::TaskState;
 
-constexpr const char* kFrameLoopKey = "http responses";
 // Header blocks beyond this are a misbehaving server.
 constexpr size_t kMaxHeaderBytes = 64 * 1024;
 
@@ -232,54 +227,6 @@ void WorkerLoop(HttpCore* core) {
 
 }  // namespace
 
-const char* HttpErrorName(HttpError error) {
-  switch (error) {
-    case HttpError::None: return "none";
-    case HttpError::Status: return "status";
-    case HttpError::Timeout: return "timeout";
-    case HttpError::TooLarge: return "too large";
-    case HttpError::InvalidUrl: return "invalid url";
-    case HttpError::Network: return "network";
-  }
-  return "?";
-}
-
-std::string HttpResponse::GetHeader(const std::string& name) const {
-  auto lower = [](unsigned char c) { return static_cast<char>(std::tolower(c)); };
-  size_t start = 0;
-  while (start < headers.size()) {
-    size_t end = headers.find('\n', start);
-    if (end == std::string::npos) end = headers.size();
-    std::string_view line(headers.data() + start, end - start);
-    size_t colon = line.find(':');
-    if (colon != std::string_view::npos && colon == name.size() &&
-        std::equal(name.begin(), name.end(), line.begin(),
-                   [&](char a, char b) { return lower(a) == lower(b); })) {
-      std::string_view value = line.substr(colon + 1);
-      while (!value.empty() && (value.front() == ' ' || value.front() == '\t')) value.remove_prefix(1);
-      while (!value.empty() && (value.back() == '\r' || value.back() == ' ' || value.back() == '\t')) {
-        value.remove_suffix(1);
-      }
-      return std::string(value);
-    }
-    start = end + 1;
-  }
-  return {};
-}
-
-HttpRequestHandle::~HttpRequestHandle() { Cancel(); }
-
-HttpRequestHandle::HttpRequestHandle(HttpRequestHandle&& other) noexcept
-    : m_task(std::move(other.m_task)) {}
-
-HttpRequestHandle& HttpRequestHandle::operator=(HttpRequestHandle&& other) noexcept {
-  if (this != &other) {
-    Cancel();
-    m_task = std::move(other.m_task);
-  }
-  return *this;
-}
-
 void HttpRequestHandle::Cancel() {
   if (!m_task) return;
   m_task->Settle(TaskState::Cancelled);
@@ -296,18 +243,6 @@ bool HttpRequestHandle::IsPending() const {
 HttpClient::HttpClient() : m_core(std::make_shared<HttpCore>()) {}
 
 HttpClient::~HttpClient() { Shutdown(); }
-
-HttpClient& HttpClient::Instance() {
-  static HttpClient client;
-  client.m_frameLoop = true;
-  return client;
-}
-
-void HttpClient::AttachToFrameLoop() {
-  Scheduler& scheduler = Director::Instance().GetScheduler();
-  if (scheduler.IsScheduled(this, kFrameLoopKey)) return;
-  scheduler.Schedule([this](float) { DispatchResponses(); }, this, kFrameLoopKey);
-}
 
 HttpRequestHandle HttpClient::Get(HttpRequest request, HttpCallback callback) {
   HttpCore& core = *m_core;
@@ -339,14 +274,6 @@ HttpRequestHandle HttpClient::Get(HttpRequest request, HttpCallback callback) {
   return HttpRequestHandle(std::move(task));
 }
 
-HttpRequestHandle HttpClient::Get(const std::string& url, const std::string& tag,
-                                  HttpCallback callback) {
-  HttpRequest request;
-  request.url = url;
-  request.tag = tag;
-  return Get(std::move(request), std::move(callback));
-}
-
 void HttpClient::DispatchResponses() {
   std::vector<std::shared_ptr<HttpTask>> ready;
   {
@@ -366,7 +293,7 @@ void HttpClient::Shutdown() {
   HttpCore& core = *m_core;
   if (core.shutDown) return;
   core.shutDown = true;
-  if (m_frameLoop) Director::Instance().GetScheduler().Unschedule(this, kFrameLoopKey);
+  DetachFromFrameLoop();
   {
     std::lock_guard<std::mutex> lock(core.mutex);
     core.stopping = true;

@@ -1,5 +1,6 @@
 #pragma once
-// Asynchronous HTTP GET on libcurl.
+// Asynchronous HTTP GET on libcurl (in the browser build on the browser's
+// fetch, backends/web/http_fetch.cpp, with the browser's rules on top).
 //
 // Requests run on one worker thread (many at once). A finished request's
 // response is queued under the client's one mutex and handed to its callback
@@ -135,6 +136,7 @@ class HttpClient {
 
  private:
   void AttachToFrameLoop();
+  void DetachFromFrameLoop();
 
   std::shared_ptr<detail::HttpCore> m_core;
   bool m_frameLoop = false;  // the shared client

@@ -32,8 +32,15 @@ Texture* TextureCache::AddImage(const std::string& path) {
     ENG_LOG_WARN("render: cannot decode %s", path.c_str());
     return nullptr;
   }
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+  // The browser build has one thread: the decode runs when the pixels are
+  // first needed.
+  constexpr std::launch kDecode = std::launch::deferred;
+#else
+  constexpr std::launch kDecode = std::launch::async;
+#endif
   // The worker owns its bytes and touches nothing else.
-  std::future<Image> decode = std::async(std::launch::async, [bytes = std::move(bytes)]() {
+  std::future<Image> decode = std::async(kDecode, [bytes = std::move(bytes)]() {
     Image image;
     DecodeImage(bytes.data(), bytes.size(), image);
     return image;

@@ -3,7 +3,6 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
-#include <cctype>
 #include <cmath>
 #include <cstring>
 #include <ctime>
@@ -18,15 +17,6 @@ uint64_t ClockMs(clockid_t clock) {
   timespec ts{};
   if (clock_gettime(clock, &ts) != 0) return 0;
   return static_cast<uint64_t>(ts.tv_sec) * 1000 + static_cast<uint64_t>(ts.tv_nsec) / 1000000;
-}
-
-bool StartsWithNoCase(const std::string& text, const char* prefix) {
-  size_t n = std::strlen(prefix);
-  if (text.size() < n) return false;
-  for (size_t i = 0; i < n; ++i) {
-    if (std::tolower(static_cast<unsigned char>(text[i])) != prefix[i]) return false;
-  }
-  return true;
 }
 
 bool Is(const char* a, const char* b) { return a && b && std::strcmp(a, b) == 0; }
@@ -68,14 +58,7 @@ int64_t CDesktopHost::GetWallClockSeconds() {
   return static_cast<int64_t>(std::time(nullptr));
 }
 
-bool CDesktopHost::IsOpenableLink(const std::string& url) {
-  size_t scheme = StartsWithNoCase(url, "https://") ? 8 : StartsWithNoCase(url, "http://") ? 7 : 0;
-  if (scheme == 0 || url.size() == scheme) return false;
-  for (unsigned char c : url) {
-    if (c <= 0x20 || c == 0x7F) return false;
-  }
-  return true;
-}
+bool CDesktopHost::IsOpenableLink(const std::string& url) { return IsOpenableWebLink(url); }
 
 std::optional<HostResult> CDesktopHost::CallStatic(const char* className, const char* method,
                                                    const char* signature,

@@ -27,6 +27,10 @@ using HostArg = std::variant<bool, int32_t, int64_t, std::string, HostNullString
 // A result: V (monostate), Z, I, J or a string (a null string arrives empty).
 using HostResult = std::variant<std::monostate, bool, int32_t, int64_t, std::string>;
 
+// True for an http:// or https:// link without spaces or control bytes: the
+// only links a host opens ("ShowLink"); every other scheme is refused.
+bool IsOpenableWebLink(const std::string& url);
+
 // A text argument; null becomes a null string.
 HostArg HostText(const char* text);
 

@@ -61,7 +61,8 @@ std::unique_ptr<SdlWindowHost> SdlWindowHost::Create(const Options& options) {
   }
   host->m_windowedSize = window;
   Uint32 flags = SDL_WINDOW_SHOWN | (options.resizable ? SDL_WINDOW_RESIZABLE : 0) |
-                 (options.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+                 (options.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) |
+                 (options.highDpi ? SDL_WINDOW_ALLOW_HIGHDPI : 0);
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
   // A window that opens fullscreen is made at the desktop's size: some
   // systems (X without a window manager) keep the drawing surface at the

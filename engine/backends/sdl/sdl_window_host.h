@@ -48,6 +48,9 @@ class SdlWindowHost {
     bool resizable = true;
     bool vsync = true;
     bool forceSoftware = false;
+    // The drawable gets the display's pixels where they are denser than the
+    // window's units (a browser's devicePixelRatio).
+    bool highDpi = false;
   };
 
   // True when SDL can open windows here (a real video driver starts).
