@@ -27,16 +27,41 @@ function check(condition, what) {
   console.log(`ok: ${what}`);
 }
 
-// Level 1 as the desktop's playtest plays it (tests/playtest/scripts/
-// level1.txt), in scene pixels at 960 x 640: for each shot the moves on the
-// fine-aim wheel, if any, and how far down the power bar is pulled from its
-// top (430). The wheel's moves land on whole CSS pixels here.
-const kLevel1Shots = [
-  { wheel: null, pullTo: 323.7 },
-  { wheel: [[697.17, 387.33], [697.04, 381.84], [696.63, 376.36]], pullTo: 339.6 },
-  { wheel: [[705.22, 201.28], [705.01, 207.96], [704.41, 214.62]], pullTo: 338.9 },
-];
-const kPowerTop = 430;
+// Level 1 as the desktop's playtest plays it: the shots come from its
+// launcher script (tests/playtest/scripts/level1.txt, scene pixels at
+// 960 x 640), so a re-tuned level or a change of the table's physics moves
+// both together. Each "# shot N: target T ..." line starts a shot; every
+// down ... up of one touch after it is one drag (aim, wheel, power bar).
+// The moves land on whole CSS pixels here.
+function readPlaytestShots(file) {
+  const shots = [];
+  let shot = null;
+  const open = new Map();
+  for (const raw of require('fs').readFileSync(file, 'utf8').split('\n')) {
+    const line = raw.trim();
+    const head = /^# shot \d+: target (\d+)/.exec(line);
+    if (head) {
+      shot = { target: Number(head[1]), drags: [] };
+      shots.push(shot);
+      continue;
+    }
+    const event = /^\d+ (down|move|up) (\d+) ([-\d.]+) ([-\d.]+)$/.exec(line);
+    if (!event || !shot) continue;
+    const [, verb, id, x, y] = event;
+    const point = { x: Number(x), y: Number(y) };
+    if (verb === 'down') {
+      open.set(id, [point]);
+    } else if (open.has(id)) {
+      open.get(id).push(point);
+      if (verb === 'up') {
+        shot.drags.push(open.get(id));
+        open.delete(id);
+      }
+    }
+  }
+  return shots;
+}
+const kLevel1Shots = readPlaytestShots(path.join(__dirname, '..', 'playtest', 'scripts', 'level1.txt'));
 const kWhiteBall = 'Game_Img_Ball009.png';
 
 // Servers of another origin: one that answers without allowing other
@@ -162,14 +187,16 @@ async function main() {
       const nodes = driver.parseDump(await game.dump()).filter((n) => n.shown && /^Game_Img_BigBall00\d\.png$/.test(n.text));
       return nodes.sort((a, b) => a.x - b.x)[0]?.text;
     };
+    check(kLevel1Shots.length > 0 && kLevel1Shots.every((s) => s.drags.length > 0),
+      `the playtest script of level 1 has ${kLevel1Shots.length} shots`);
     for (let i = 0; i < kLevel1Shots.length; i++) {
       const shot = kLevel1Shots[i];
       const ballBefore = await game.waitForStill(kWhiteBall, 1000, 30000);
-      if (shot.wheel) {
-        await game.drag(shot.wheel.map(([x, y]) => ({ x, y })));
-        await driver.sleep(300);
+      for (const [k, points] of shot.drags.entries()) {
+        // The last drag is the pull of the power bar; the ones before it aim.
+        await game.drag(points);
+        if (k + 1 < shot.drags.length) await driver.sleep(300);
       }
-      await game.drag(Array.from({ length: 8 }, (_, k) => ({ x: 20, y: kPowerTop - (kPowerTop - shot.pullTo) * k / 7 })));
       const ballMoved = await driver.waitFor(`shot ${i + 1} to move the white ball`, async () => {
         const ball = driver.shownNodes(await game.dump(), kWhiteBall)[0];
         return ball && Math.hypot(ball.x - ballBefore.x, ball.y - ballBefore.y) > 20 ? ball : null;
@@ -177,13 +204,13 @@ async function main() {
       if (i === 0) {
         check(true, `the first shot moved the white ball from ${ballBefore.x},${ballBefore.y} to ${ballMoved.x},${ballMoved.y}`);
       }
-      if (i + 1 < kLevel1Shots.length) {
-        const next = `Game_Img_BigBall00${i + 2}.png`;
-        const due = await driver.waitFor(`shot ${i + 1} to end with the next ball due`, async () => {
+      if (i + 1 < kLevel1Shots.length && kLevel1Shots[i + 1].target !== shot.target) {
+        const next = `Game_Img_BigBall00${kLevel1Shots[i + 1].target}.png`;
+        const due = await driver.waitFor(`shot ${i + 1} to end with ball ${kLevel1Shots[i + 1].target} due`, async () => {
           const big = await dueBall();
-          return big && big !== `Game_Img_BigBall00${i + 1}.png` ? big : null;
+          return big && big !== `Game_Img_BigBall00${shot.target}.png` ? big : null;
         }, 30000);
-        check(due === next, `shot ${i + 1} potted ball ${i + 1}: ${due} is due`);
+        check(due === next, `shot ${i + 1} potted ball ${shot.target}: ${due} is due`);
       }
     }
     await game.waitForSteady('TOTAL:', 40000);
