@@ -10,6 +10,25 @@
 #include "engine/base/log.h"
 
 namespace eng {
+namespace {
+
+// A sanitizer build checks for leaks at exit. Mesa keeps allocations behind
+// EGL for the life of the process and SDL unloads it when video stops, so
+// its reports name no library and cannot be told apart from ours: there Auto
+// goes straight to the software renderer.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kAutoSkipsGles = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kAutoSkipsGles = true;
+#else
+constexpr bool kAutoSkipsGles = false;
+#endif
+#else
+constexpr bool kAutoSkipsGles = false;
+#endif
+
+}  // namespace
 
 std::unique_ptr<OffscreenHost> OffscreenHost::Create(Size size, Mode mode) {
   if (size.width < 1.f || size.height < 1.f) {
@@ -19,6 +38,7 @@ std::unique_ptr<OffscreenHost> OffscreenHost::Create(Size size, Mode mode) {
   // SDL's own switch for the renderer also picks the software path here.
   const char* driver = std::getenv("SDL_RENDER_DRIVER");
   if (mode == Mode::Auto && driver && std::strcmp(driver, "software") == 0) mode = Mode::Software;
+  if (mode == Mode::Auto && kAutoSkipsGles) mode = Mode::Software;
   std::unique_ptr<OffscreenHost> host(new OffscreenHost());
   host->m_size = Size(std::floor(size.width), std::floor(size.height));
   if ((mode == Mode::Auto || mode == Mode::Gles) && host->StartGles()) return host;
