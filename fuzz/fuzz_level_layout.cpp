@@ -8,7 +8,10 @@
 #include "data/data_manager.h"
 #include "fuzz_support.h"
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+  // Room for a layout nested 50,000 deep (about 150 KB), past the parser's
+  // nesting limit by far.
+  fuzz::DefaultMaxLen(argc, argv, 256 * 1024);
   fuzz::SilenceEngineLog();
   fuzz::UseInputAsPackageFiles(fuzz::MakeScratchFolder("layout"), {"Rez/data/data1.xml", "Rez/data/data1000.xml"});
   return 0;

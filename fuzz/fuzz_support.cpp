@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <vector>
 
 #include "engine/base/log.h"
 #include "engine/files/file_utils.h"
@@ -29,6 +31,22 @@ size_t g_inputSize = 0;
 
 void SilenceEngineLog() {
   eng::SetLogSink([](eng::LogLevel, const std::string&) {});
+}
+
+void DefaultMaxLen(int* argc, char*** argv, size_t bytes) {
+  if (!argc || !argv || *argc < 1) return;
+  for (int i = 1; i < *argc; ++i) {
+    if (std::string((*argv)[i]).rfind("-max_len=", 0) == 0) return;
+  }
+  // Lives as long as the process, as libFuzzer expects of argv.
+  static std::string flag;
+  static std::vector<char*> args;
+  flag = "-max_len=" + std::to_string(bytes);
+  args.assign(*argv, *argv + *argc);
+  args.insert(args.begin() + 1, flag.data());
+  args.push_back(nullptr);
+  *argc += 1;
+  *argv = args.data();
 }
 
 std::string MakeScratchFolder(const char* tag) {

@@ -21,6 +21,12 @@ namespace fuzz {
 // Drops the engine's log lines: parsers log every problem they meet.
 void SilenceEngineLog();
 
+// For LLVMFuzzerInitialize: unless the command line already sets -max_len,
+// puts -max_len=`bytes` right after the program name, so libFuzzer (which
+// reads its flags after the initialiser ran) tries inputs up to that size
+// instead of its default of 4096. The replay programs skip such flags.
+void DefaultMaxLen(int* argc, char*** argv, size_t bytes);
+
 // A fresh folder under the temporary directory, removed at exit.
 std::string MakeScratchFolder(const char* tag);
 

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "core/xml_document.h"
+#include "fuzz_support.h"
 
 namespace {
 
@@ -22,6 +23,13 @@ void Walk(const TiXmlNode* node, int depth) {
 }
 
 }  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+  // Room for a document nested 50,000 deep (about 150 KB), past the
+  // parser's nesting limit by far.
+  fuzz::DefaultMaxLen(argc, argv, 256 * 1024);
+  return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   CXMLDocument doc;

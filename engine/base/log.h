@@ -3,7 +3,8 @@
 //
 // The engine logs one line per problem, with a level and a tag taken from the
 // message itself ("files: cannot open %s"). Lines go to stderr; tests can
-// install a sink to capture them. The game never logs.
+// install a sink to capture them. The game logs one thing only: a profile
+// that cannot be saved, once a run.
 
 #include <cassert>
 #include <functional>

@@ -198,7 +198,9 @@ void Scheduler::Tick(float rawDt) {
         --c->repeatsLeft;
       }
       c->callback(arg);
-      if (threshold <= 0.0) break;  // per-frame callbacks run once a tick
+      // Per-frame callbacks run once a tick, also in the tick their delay
+      // ends.
+      if (c->interval <= 0.f) break;
     }
     if (node) node->Release();
   }

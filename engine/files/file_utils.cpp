@@ -165,20 +165,32 @@ void FileUtils::SetWritablePath(const std::string& dir) {
   m_writablePath = absolute;
 }
 
-bool FileUtils::WriteFileAtomically(const std::string& path, const void* data, size_t size) {
-  if (path.empty()) return false;
-  std::string temp = path + ".tmp";
-  int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) {
-    ENG_LOG_WARN("files: cannot write %s: %s", temp.c_str(), std::strerror(errno));
+std::string FileUtils::TemporaryFileFor(const std::string& path) { return path + ".tmp"; }
+
+bool FileUtils::WriteFileAtomically(const std::string& path, const void* data, size_t size, std::string* whyNot) {
+  auto fail = [&](const char* what, const std::string& name) {
+    std::string reason = std::string(what) + " " + name + ": " + std::strerror(errno);
+    if (whyNot) {
+      *whyNot = reason;
+    } else {
+      ENG_LOG_WARN("files: %s", reason.c_str());
+    }
     return false;
+  };
+  if (path.empty()) {
+    errno = ENOENT;
+    return fail("cannot write", "an unnamed file");
   }
+  std::string temp = TemporaryFileFor(path);
+  int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) return fail("cannot write", temp);
   bool ok = WriteAll(fd, static_cast<const uint8_t*>(data), size) && ::fsync(fd) == 0;
   ok = (::close(fd) == 0) && ok;
   if (!ok || ::rename(temp.c_str(), path.c_str()) != 0) {
-    ENG_LOG_WARN("files: cannot replace %s: %s", path.c_str(), std::strerror(errno));
+    const int error = errno;
     ::unlink(temp.c_str());
-    return false;
+    errno = error;
+    return fail("cannot replace", path);
   }
   // Make the rename itself durable.
   fs::path dir = fs::path(path).parent_path();
@@ -189,6 +201,18 @@ bool FileUtils::WriteFileAtomically(const std::string& path, const void* data, s
     ::close(dirFd);
   }
   return true;
+}
+
+bool FileUtils::RemoveStaleTemporaryFile(const std::string& path) {
+  if (path.empty()) return true;
+  const std::string temp = TemporaryFileFor(path);
+  std::error_code error;
+  const fs::file_status status = fs::symlink_status(temp, error);
+  if (!fs::exists(status)) return true;
+  // remove() takes a file, a link or an empty directory, never contents.
+  if (fs::remove(temp, error) && !error) return true;
+  ENG_LOG_WARN("files: cannot remove the stale %s: %s", temp.c_str(), error.message().c_str());
+  return false;
 }
 
 Bytes FileUtils::ReadDeviceFile(const std::string& path) {

@@ -54,13 +54,24 @@ class FileUtils {
   std::string GetWritablePath() const;
   void SetWritablePath(const std::string& dir);
 
-  // Replaces `path` by writing a temporary file beside it, fsyncing it,
-  // renaming it over and fsyncing the directory: a crash leaves the old or
-  // the new content. False on any failure (the old file is kept).
-  static bool WriteFileAtomically(const std::string& path, const void* data, size_t size);
+  // Replaces `path` by writing a temporary file beside it (`path` + ".tmp"),
+  // fsyncing it, renaming it over and fsyncing the directory: a crash leaves
+  // the old or the new content. False on any failure (the old file is kept):
+  // with `whyNot` the reason goes there and nothing is logged, so a caller
+  // that retries often can log it once; without it one warning line is
+  // logged.
+  static bool WriteFileAtomically(const std::string& path, const void* data, size_t size,
+                                  std::string* whyNot = nullptr);
+  // Removes the temporary file that a WriteFileAtomically killed half-way
+  // leaves beside `path`: a file, a link or an empty directory of that name
+  // (a directory with contents is not ours to delete and stays; one warning
+  // line). True when no such entry is left.
+  static bool RemoveStaleTemporaryFile(const std::string& path);
   static Bytes ReadDeviceFile(const std::string& path);
 
  private:
+  static std::string TemporaryFileFor(const std::string& path);
+
   std::string m_packageRoot;
   mutable std::string m_writablePath;  // filled on first use
   std::vector<std::string> m_searchPaths;

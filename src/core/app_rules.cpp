@@ -21,7 +21,7 @@ void AppSycnMachineTime(CDataManager& data, uint32_t now) {
   if (u.nextLifeTime == 0) return;
   while (static_cast<uint64_t>(now) >= static_cast<uint64_t>(u.nextLifeTime) + kLifeSeconds &&
          u.lives <= 4) {
-    ++u.lives;
+    ProfileAddLives(u, 1);
     u.nextLifeTime = u.lives > 4 ? 0 : u.nextLifeTime + kLifeSeconds;
   }
   // This runs every frame while a life regenerates; an unchanged profile is
@@ -32,9 +32,9 @@ void AppSycnMachineTime(CDataManager& data, uint32_t now) {
 void AppOnVideoADCompleted(CDataManager& data, IPlatformBridge& bridge) {
   _stUserData& u = data.GetUserData();
   if (u.videoRewardIsLives) {
-    u.lives += 2;
+    ProfileAddLives(u, 2);
   } else {
-    u.coins += 500;
+    ProfileAddCoins(u, 500);
   }
   u.lastVideoRewardTime = bridge.GetMachineTime();
   data.SaveUserData();
@@ -44,7 +44,7 @@ void AppOnFacebookFetchSuccess(CDataManager& data) {
   _stUserData& u = data.GetUserData();
   if (u.friendsBonusTaken) return;
   u.friendsBonusTaken = 1;
-  u.lives += 10;
+  ProfileAddLives(u, 10);
   data.SaveUserData();
 }
 
@@ -54,7 +54,7 @@ void AppTestTulmoAdInstallReward(CDataManager& data, IPlatformBridge& bridge) {
   std::string package = ProfileTextGet(u.pendingInstallApp);
   if (!bridge.HasApp(package.c_str())) return;
 
-  u.coins += 1000;
+  ProfileAddCoins(u, 1000);
   for (ProfileText& slot : u.installRewardApps) {
     if (ProfileTextIsEmpty(slot)) {
       ProfileTextSet(slot, package.c_str());

@@ -47,9 +47,12 @@ void CGameKernel::OnLoadingComplete() {
 }
 
 void CGameKernel::Process(float dt) {
-  // Host callbacks that arrived on the host's threads run here, on ours.
-  RunHostCallbacks();
   if (!m_pDataManager) return;
+  // Host callbacks that arrived on the host's threads run here, on ours,
+  // but only once the profile has been read: a reward paid into the blank
+  // new-player record would be saved over the player's file. Until then
+  // they wait in the queue.
+  if (m_pDataManager->IsInitialized()) RunHostCallbacks();
   if (!m_pDataManager->IsLoaded()) {
     const bool first = !m_pDataManager->IsInitialized();
     m_pDataManager->Process();
@@ -59,6 +62,7 @@ void CGameKernel::Process(float dt) {
         eng::SpriteFrameCache::Instance().PrefetchSpriteFramesWithFile("Rez/ui/" + sheet);
       }
     }
+    if (first) RunHostCallbacks();
     if (m_pDataManager->IsLoaded()) OnLoadingComplete();
   }
   m_pDataManager->Update(dt);

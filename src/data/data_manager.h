@@ -145,6 +145,7 @@ class CDataManager {
   _stUserData m_stUserData;
   _stUserData m_stSavedUserData;  // bytes of the last successful save
   bool m_bSavedUserDataValid = false;
+  bool m_bSaveFailureLogged = false;  // one line per session, however many saves fail
 
   _stGameConfig m_stConfig;
   std::vector<_stCueData> m_vCueData;

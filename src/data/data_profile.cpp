@@ -2,6 +2,7 @@
 #include <cstring>
 
 #include "data/data_manager.h"
+#include "engine/base/log.h"
 #include "engine/files/file_utils.h"
 #include "platform/platform_bridge.h"
 
@@ -20,6 +21,10 @@ std::string CDataManager::UserDataPath() const {
 }
 
 void CDataManager::LoadUserData() {
+  // A save killed between writing its temporary file and the rename leaves
+  // that file behind; one of the same name that cannot be replaced (a
+  // directory, say) would make every save of the run fail.
+  eng::FileUtils::RemoveStaleTemporaryFile(UserDataPath());
   std::FILE* file = std::fopen(UserDataPath().c_str(), "rb");
   if (!file) return;
   // A short file replaces only its first bytes; the rest stays new-player.
@@ -31,11 +36,18 @@ void CDataManager::LoadUserData() {
 void CDataManager::SaveUserData() {
   // Written to a temporary file and renamed over, so a crash or a full disk
   // leaves the old or the new profile, never a mix.
-  if (eng::FileUtils::WriteFileAtomically(UserDataPath(), &m_stUserData, kUserDataSize)) {
+  std::string whyNot;
+  if (eng::FileUtils::WriteFileAtomically(UserDataPath(), &m_stUserData, kUserDataSize, &whyNot)) {
     m_stSavedUserData = m_stUserData;
     m_bSavedUserDataValid = true;
-  } else {
-    m_bSavedUserDataValid = false;
+    return;
+  }
+  m_bSavedUserDataValid = false;
+  // The player is told nothing; the log says it once, since a save that
+  // fails tends to fail on every try (the timer saves every frame).
+  if (!m_bSaveFailureLogged) {
+    m_bSaveFailureLogged = true;
+    ENG_LOG_WARN("profile: progress is not being saved (%s); later failures are not logged", whyNot.c_str());
   }
 }
 
@@ -63,8 +75,13 @@ void CDataManager::Update(float) {
   uint32_t now = MachineTime();
   _stUserData& u = m_stUserData;
   if (u.nextLifeTime != 0 && now >= u.nextLifeTime) {
-    ++u.lives;
+    ProfileAddLives(u, 1);
     u.nextLifeTime = u.lives >= kFullLives ? 0 : now + kLifeSeconds;
+    u.lastFrameTime = now;
+    // A regenerated life is kept at once: once the timer stops (five lives
+    // or more) nothing else would write it.
+    SaveUserData();
+    return;
   }
   u.lastFrameTime = now;
 }

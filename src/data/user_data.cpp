@@ -1,6 +1,8 @@
 #include "data/user_data.h"
 
+#include <algorithm>
 #include <cstring>
+#include <limits>
 
 _stUserData _stUserData::NewPlayer() {
   _stUserData u;
@@ -38,3 +40,17 @@ void ProfileTextSet(ProfileText& field, const char* text) {
 }
 
 void ProfileTextClear(ProfileText& field) { std::memset(field, 0, kProfileTextSize); }
+
+void ProfileAddCoins(_stUserData& user, int64_t amount) {
+  constexpr int64_t kMost = std::numeric_limits<int32_t>::max();
+  constexpr int64_t kLeast = std::numeric_limits<int32_t>::min();
+  // Both terms lie far inside int64_t for any amount a reward can give.
+  const int64_t sum = static_cast<int64_t>(user.coins) + std::clamp(amount, kLeast - kMost, kMost - kLeast);
+  user.coins = static_cast<int32_t>(std::clamp(sum, kLeast, kMost));
+}
+
+void ProfileAddLives(_stUserData& user, uint64_t amount) {
+  constexpr uint64_t kMost = std::numeric_limits<uint32_t>::max();
+  const uint64_t room = kMost - user.lives;
+  user.lives = amount >= room ? static_cast<uint32_t>(kMost) : user.lives + static_cast<uint32_t>(amount);
+}

@@ -82,3 +82,10 @@ bool ProfileTextEquals(const ProfileText& field, const char* text);
 // Stores `text` cut to 63 characters and zero-fills the rest of the field.
 void ProfileTextSet(ProfileText& field, const char* text);
 void ProfileTextClear(ProfileText& field);
+
+// Every reward goes through these: the sum stops at the field's largest value
+// (2147483647 coins, 4294967295 lives) instead of wrapping, and coins never
+// go below the smallest. Spending coins is the caller's subtraction after its
+// price check.
+void ProfileAddCoins(_stUserData& user, int64_t amount);
+void ProfileAddLives(_stUserData& user, uint64_t amount);

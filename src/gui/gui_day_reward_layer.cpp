@@ -127,9 +127,9 @@ void CGuiDayRewardLayer::CallbackGet(eng::Ref* /*sender*/) {
 
   const uint32_t amount = data->GetDayReward(day);
   if (amount < kCoinThreshold) {
-    user.lives += amount;
+    ProfileAddLives(user, amount);
   } else {
-    user.coins += static_cast<int32_t>(amount);
+    ProfileAddCoins(user, amount);
   }
   user.dayRewardIndex = day + 1 >= static_cast<uint32_t>(kDays) ? 0 : day + 1;
   user.dayRewardTime = gMain ? gMain->GetNetworkTime() : 0;

@@ -101,15 +101,28 @@ void CGuiManager::ShowStageLayer() {
   if (gMain) gMain->OrraShowAdBanner(false);
 }
 
-void CGuiManager::ShowUpgradelayer() { ShowOnly({SCREEN_UPGRADE, SCREEN_TITLE}); }
+bool CGuiManager::IsStartingLevel() const {
+  const CGuiTitleLayer* title = GetTitleLayer();
+  return title && title->IsStarting();
+}
 
-void CGuiManager::ShowRewardLayer() { ShowOnly({SCREEN_REWARD, SCREEN_TITLE}); }
+void CGuiManager::ShowUpgradelayer() {
+  if (IsStartingLevel()) return;
+  ShowOnly({SCREEN_UPGRADE, SCREEN_TITLE});
+}
+
+void CGuiManager::ShowRewardLayer() {
+  if (IsStartingLevel()) return;
+  ShowOnly({SCREEN_REWARD, SCREEN_TITLE});
+}
 
 void CGuiManager::ShowVideoLayer() {
+  if (IsStartingLevel()) return;
   if (m_apScreens[SCREEN_VIDEO]) m_apScreens[SCREEN_VIDEO]->SetVisible(true);
 }
 
 void CGuiManager::ShowNativeADLayer() {
+  if (IsStartingLevel()) return;
   if (m_apScreens[SCREEN_NATIVE_AD]) m_apScreens[SCREEN_NATIVE_AD]->SetVisible(true);
 }
 
@@ -118,6 +131,8 @@ bool CGuiManager::IsDlgLayerShow() const {
 }
 
 void CGuiManager::BackMenu() {
+  // Leaving now would let the table open over another screen.
+  if (IsStartingLevel()) return;
   if (IsShown(SCREEN_STAGE)) {
     if (gMain) gMain->OrraShowAdBanner(false);
     ShowOnly({SCREEN_MENU});

@@ -56,6 +56,11 @@ class CGuiManager : public eng::Layer {
   void Initialize();
   void OnLoadingComplete() {}
 
+  // While the title bar's start of a level runs (the life has been spent
+  // and the table opens when the animation ends) the player cannot leave
+  // the stage select: BackMenu (the back button and the back key), the
+  // upgrade, share reward, video and cross-promotion screens are ignored.
+  bool IsStartingLevel() const;
   void ShowStageLayer();
   void ShowUpgradelayer();
   void ShowRewardLayer();

@@ -144,7 +144,7 @@ void CGuiRewardLayer::CallbackGet(eng::Ref* sender) {
     uint8_t& taken = user.shareRewardTaken[kShareCards[k].flag];
     if (taken) return;  // a card pays once
     taken = 1;
-    user.coins += kCardCoins;
+    ProfileAddCoins(user, kCardCoins);
     switch (k) {
       case 0: gMain->OpenFacebookUrl(); break;
       case 1: gMain->OpenGooglePlusUrl(); break;

@@ -56,23 +56,23 @@ void CGuiVideoLayer::Initialize() {
     }
     return label;
   };
-  struct Line {
+  struct _stLine {
     eng::LabelBMFont* before;
     eng::Sprite* life;
     eng::LabelBMFont* after;
   };
-  Line lines[2] = {
+  _stLine lines[2] = {
       {words("Your", 10), nullptr, words("is not enough", 10)},
       {words("Watch to earn", -30), nullptr, words("x2", -30)},
   };
   lines[0].life = AddImg(this, "Shop_Img_Item001.png", at(0, 12), kPictureScale, kPictureScale);
   lines[1].life = AddImg(this, "Shop_Img_Item001.png", at(0, -28), kPictureScale, kPictureScale);
 
-  auto widthOf = [&](const Line& l) {
+  auto widthOf = [&](const _stLine& l) {
     return WidthOf(l.before) + kGap * s + WidthOf(l.life) + kGap * s + WidthOf(l.after);
   };
   const float left = c.x - std::max(widthOf(lines[0]), widthOf(lines[1])) / 2;
-  for (const Line& l : lines) {
+  for (const _stLine& l : lines) {
     float x = left;
     if (l.before) l.before->SetPositionX(x);
     x += WidthOf(l.before) + kGap * s;

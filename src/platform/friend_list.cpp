@@ -9,7 +9,10 @@
 namespace {
 
 void SortByScore(IPlatformBridge& bridge, std::vector<_stSNSFriend>& list) {
-  // A plain exchange sort: records of equal score keep their order.
+  // A plain exchange sort into descending score. It is not stable: records
+  // of equal score are never swapped with each other, but a swap with a
+  // higher score can carry one past another of the same score (scores 1, 1,
+  // 2 of A, B, C end as C, B, A).
   for (size_t i = 0; i < list.size(); ++i) {
     for (size_t j = i + 1; j < list.size(); ++j) {
       if (bridge.GetBestScoreFromFBScoreString(list[i].score.c_str()) <

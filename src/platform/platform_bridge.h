@@ -128,7 +128,8 @@ class IPlatformBridge : public eng::Ref {
 
   // ---- Friend lists (friend_list.cpp) ----
   virtual void AddSimulationFriend(const char* name, int32_t score);
-  // Both lists in descending score order; equal scores keep their order.
+  // Both lists in descending score order, by an exchange sort that is not
+  // stable: records of equal score may come out in either order.
   virtual void SortInstallFriendList();
 
   // ---- Throttles and events (bridge_rules.cpp) ----

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <ctime>
 #include <string>
+#include <strings.h>
 #include <utility>
 
 #include "engine/net/http_client.h"
@@ -27,6 +28,19 @@ eng::HttpRequestHandle& TimeRequest() {
   return request;
 }
 
+// Where the "Date:" field starts: a header line whose name is "date" in any
+// case (field names are case-insensitive; HTTP/2 servers send "date:"), at
+// the start of the text or of a line. npos when there is none.
+size_t FindDateField(const std::string& text) {
+  static constexpr char kName[] = "date:";
+  constexpr size_t kLength = sizeof kName - 1;
+  for (size_t at = 0; at + kLength <= text.size(); ++at) {
+    if (at > 0 && text[at - 1] != '\n') continue;
+    if (strncasecmp(text.c_str() + at, kName, kLength) == 0) return at;
+  }
+  return std::string::npos;
+}
+
 }  // namespace
 
 void SetNetworkTimeUrl(const std::string& url) { NetworkTimeUrl() = url; }
@@ -45,7 +59,7 @@ bool ParseHttpDateHeader(const char* headers, size_t length, uint32_t& seconds) 
 
   // Date: Sun, 06 Nov 1994 08:49:37 GMT
   // D    D+5 D+11         D+18
-  size_t d = text.find("Date:");
+  size_t d = FindDateField(text);
   if (d == std::string::npos) return false;
   size_t gmt = text.find("GMT", d);
   if (gmt == std::string::npos) return false;

@@ -124,7 +124,7 @@ void SelectorStep(CGuiWorldLayer& layer, eng::Vec2 p) {
 // Lifting the finger that pulled the slider. The impulse follows the cue's
 // aim; a pull too weak to give more than 1 leaves everything as it was.
 void StrikeOnRelease(CGuiWorldLayer& layer) {
-  if (!layer.IsCueVisible() || !layer.m_pWhiteBall) return;
+  if (!layer.IsCueVisible() || !layer.m_pWhiteBall || layer.IsUndoPending()) return;
   // The slider may have moved since the last frame read it (a pull and a
   // release in one frame): the shot takes the power it shows now.
   layer.UpdatePowerBar();

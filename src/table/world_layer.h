@@ -216,6 +216,8 @@ class CGuiWorldLayer : public OrraLayer {
   void SetHelpVisible(int index, bool visible);
   bool IsHelpVisible(int index) const;
   bool IsCueVisible() const;
+  // A fouled shot waits for its undo (m_fRetryTime set); no strike until then.
+  bool IsUndoPending() const { return m_fRetryTime != 0.f; }
   float GetEffectsVolume() const;
   void PlayEffect(const char* path);
 

@@ -184,8 +184,8 @@ void CGuiWorldLayer::PayLevelReward(bool win, uint32_t stars, const _stLevelRewa
   if (!data) return;
   _stUserData& user = data->GetUserData();
   if (win && m_pLevelCfg) {
-    user.coins += static_cast<int32_t>(reward.total + reward.itemCoins);
-    user.lives += reward.itemLives;
+    ProfileAddCoins(user, static_cast<int64_t>(reward.total) + reward.itemCoins);
+    ProfileAddLives(user, reward.itemLives);
   }
   // A level counts as passed only with a star; a reward level records its
   // result every time, a loss as 0.

@@ -18,11 +18,11 @@
 namespace {
 
 // The six cushions, corners in design pixels from the screen centre.
-struct RailCorners {
+struct _stRailCorners {
   float x[4];
   float y[4];
 };
-constexpr RailCorners kRails[6] = {
+constexpr _stRailCorners kRails[6] = {
     {{-406.f, -19.f, -23.f, -393.f}, {-251.f, -251.f, -236.f, -236.f}},  // bottom, left half
     {{19.f, 406.f, 393.f, 23.f}, {-251.f, -251.f, -236.f, -236.f}},      // bottom, right half
     {{-393.f, -23.f, -19.f, -406.f}, {173.f, 173.f, 186.f, 186.f}},      // top, left half
@@ -31,14 +31,14 @@ constexpr RailCorners kRails[6] = {
     {{420.f, 433.f, 433.f, 420.f}, {-212.f, -225.f, 158.f, 145.f}},      // right
 };
 
-struct PocketSpec {
+struct _stPocketPlace {
   _ePhysicsType kind;
   float x;
   float y;
   float diameter;
 };
 // Created in this order, so a pocket's index is its place in the body list.
-constexpr PocketSpec kPockets[6] = {
+constexpr _stPocketPlace kPockets[6] = {
     {PHYSICS_POCKET_BOTTOM_LEFT, -429.f, -248.f, 45.f},
     {PHYSICS_POCKET_BOTTOM_MIDDLE, 1.f, -255.f, 40.f},
     {PHYSICS_POCKET_BOTTOM_RIGHT, 429.f, -248.f, 45.f},
@@ -91,7 +91,7 @@ void CGuiWorldLayer::BuildWorld() {
   tableDef.type = b2_staticBody;
   tableDef.position.Set(0.f, 0.f);
   b2Body* table = m_pWorld->CreateBody(&tableDef);
-  for (const RailCorners& rail : kRails) {
+  for (const _stRailCorners& rail : kRails) {
     b2Vec2 corners[4];
     for (int i = 0; i < 4; ++i) {
       corners[i].Set((rail.x[i] * s + cx) / kPixelsPerMetre, (rail.y[i] * s + cy) / kPixelsPerMetre);
@@ -104,7 +104,7 @@ void CGuiWorldLayer::BuildWorld() {
     table->CreateFixture(&fixture);
   }
 
-  for (const PocketSpec& pocket : kPockets) {
+  for (const _stPocketPlace& pocket : kPockets) {
     const b2Vec2 centre((pocket.x * s + cx) / kPixelsPerMetre, (pocket.y * s + cy) / kPixelsPerMetre);
     m_vBodySprites.push_back(MakeCircleBody(pocket.kind, b2_staticBody, centre, pocket.diameter, true));
   }

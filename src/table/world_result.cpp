@@ -18,6 +18,7 @@
 #include "engine/ui/menu.h"
 #include "core/game_kernel.h"
 #include "gui/gui_manager.h"
+#include "gui/gui_stage_layer.h"
 #include "gui/menu_anim_item.h"
 #include "platform/platform_bridge.h"
 #include "table/table_scale.h"
@@ -28,8 +29,8 @@ namespace {
 // Milliseconds on the reveal clock.
 constexpr float kRevealDone = 5000.f;
 constexpr float kStarSoundAt[3] = {3500.f, 4000.f, 4500.f};
-// The last level index the profile holds; it has no next level.
-constexpr uint32_t kLastLevel = 999;
+// The levels the stage select offers: 30 chapters of 10.
+constexpr uint32_t kMapLevels = CGuiStageLayer::kPageCount * CGuiStageLayer::kSlotsPerPage;
 
 constexpr const char* kRowCaptions[5] = {"Level stars", "Accuracy rate", "Combos shots", "Cue additional", "TOTAL:"};
 constexpr float kRowHeights[5] = {-15.f, -40.f, -65.f, -90.f, -130.f};
@@ -74,6 +75,12 @@ void StopPulse(eng::Node* node) {
 
 void SetText(eng::LabelBMFont* label, const char* text) {
   if (label) label->SetString(text);
+}
+
+// A level the player can go on to: on the stage select and with a row in
+// the level table (the table opens nothing for a level without one).
+bool IsPlayableLevel(const CDataManager* data, uint32_t level) {
+  return data && level < kMapLevels && data->GetLevelCfg(level + 1) != nullptr;
 }
 
 bool SpendLife(CDataManager* data) {
@@ -280,8 +287,6 @@ void CGuiWorldLayer::UpdateResultReveal(float dt) {
     } else {
       m_pNextButton->SetPosition(centre(135.f, -85.f));
     }
-    // The last level has no next one: replay and the stage screens remain.
-    if (m_nLevel >= kLastLevel) m_pNextButton->SetVisible(false);
   }
   Show(m_pMenuButton, true);
   Pulse(m_pFollowButton);
@@ -291,19 +296,22 @@ void CGuiWorldLayer::CallbackPlayNextLevel(eng::Ref* /*sender*/) {
   if (m_fResultClock < kRevealDone) return;
   PlayEffect("Rez/media/Click.ogg");
   CDataManager* data = GetDataManager();
-  if (!data || data->GetLeaveLifeAmount() == 0 || m_nLevel >= kLastLevel) {
+  // A reward level that was already played is passed over, once.
+  uint32_t next = m_nLevel + 1;
+  if (IsPlayableLevel(data, next) && IsRewardMode(data->GetLevelGameMode(next)) && data->GetLevelStar(next) != -1) {
+    next += 1;
+  }
+  // Without a life, and after the last level, the stage select takes over
+  // (which opens on the page of the first level not yet passed: the last
+  // page once the game is finished); nothing is spent.
+  if (!data || data->GetLeaveLifeAmount() == 0 || !IsPlayableLevel(data, next)) {
     CallbackMenu(nullptr);
     return;
   }
   EndGame();
   ShowPause(false);
   ShowResult(false, false, 0);
-  // A reward level that was already played is passed over, once.
-  const uint32_t next = m_nLevel + 1;
-  if (next < kLastLevel && IsRewardMode(data->GetLevelGameMode(next)) && data->GetLevelStar(next) != -1) {
-    m_nLevel += 1;
-  }
-  m_nLevel += 1;
+  m_nLevel = next;
   StartGame(m_nLevel);
   SpendLife(data);
 }

@@ -7,6 +7,11 @@
 
 void CGuiWorldLayer::ApplyWhiteBallImpulse(b2Vec2 impulse, b2Vec2 point) {
   if (!m_pWhiteBall) return;
+  // A fouled shot is undone five seconds after the foul, from the snapshot
+  // taken at its strike. A strike before that would replace the snapshot
+  // with the fouled table (the fouled ball would never come back, the level
+  // could no longer be won) and then be wiped by the undo: it waits.
+  if (IsUndoPending()) return;
   RecordBallInfo();
   m_bFoul = false;
   m_nCueChange = -1;  // the shot is paid when it ends

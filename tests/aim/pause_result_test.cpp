@@ -3,6 +3,7 @@
 // level spends a life).
 
 #include "aim/table_fixture.h"
+#include "gui/gui_stage_layer.h"
 
 namespace aim_test {
 namespace {
@@ -12,7 +13,8 @@ constexpr int kFramesPerSecond = 60;
 // Level indices with layouts of the tests' own.
 constexpr uint32_t kShortTimeLevel = 20;  // 2 s on the clock
 constexpr uint32_t kRewardLevels[3] = {10, 11, 12};
-constexpr uint32_t kLastLevel = 999;
+constexpr uint32_t kLastLevel = 299;          // the last of the 30 chapters
+constexpr uint32_t kLastProfileLevel = 999;   // the profile holds stars this far
 
 class PanelTest : public ::testing::Test, public TableFixture {
  protected:
@@ -23,6 +25,7 @@ class PanelTest : public ::testing::Test, public TableFixture {
     WriteLevel(kShortTimeLevel, GAME_MODE_TIME_LIMIT, 2, balls);
     for (uint32_t level : kRewardLevels) WriteLevel(level, GAME_MODE_REWARD_CUE, 5, balls);
     WriteLevel(kLastLevel, GAME_MODE_CUE_LIMIT, 5, balls);
+    WriteLevel(kLastProfileLevel, GAME_MODE_CUE_LIMIT, 5, balls);
     Launch();
   }
 
@@ -311,18 +314,24 @@ TEST_F(PanelTest, NextWithoutALifeGoesBackToTheStageScreens) {
   EXPECT_TRUE(StageScreensShown());
 }
 
-TEST_F(PanelTest, LastLevelOffersNoNextLevel) {
-  StartLevel(kLastLevel);
-  EndLevelWithStars(3);
-  EXPECT_FALSE(Shown(world->m_pNextButton)) << "there is no level after the last one";
-  EXPECT_TRUE(Shown(world->m_pMenuButton));
-  EXPECT_TRUE(Shown(world->m_pReplayButton));
-  // Should the handler run anyway it leaves for the stage screens, for free.
-  const uint32_t lives = Lives();
-  world->CallbackPlayNextLevel(nullptr);
-  EXPECT_EQ(Lives(), lives);
-  EXPECT_EQ(world->m_nLevel, 999u);
-  EXPECT_TRUE(StageScreensShown());
+// After the last level of the stage select there is nothing to go on to:
+// NEXT leads to the stage select, on its last page, and spends no life
+// (it used to open an empty table labelled "301" for a life).
+TEST_F(PanelTest, NextAfterTheLastLevelLeadsToTheLastStagePageForFree) {
+  for (uint32_t level : {kLastLevel, kLastProfileLevel}) {
+    for (uint32_t i = 0; i <= kLastLevel; ++i) game->Data().SaveLevelStar(i, 3);
+    StartLevel(level);
+    EndLevelWithStars(3);
+    ASSERT_TRUE(Shown(world->m_pNextButton)) << "level " << level << ": NEXT offers the way back";
+    const uint32_t lives = Lives();
+    TapItem(world->m_pNextButton);
+    EXPECT_EQ(Lives(), lives) << "level " << level << ": no life spent";
+    EXPECT_EQ(world->m_nLevel, level) << "level " << level << ": no level started";
+    EXPECT_TRUE(StageScreensShown()) << "level " << level;
+    auto* stage = static_cast<CGuiStageLayer*>(game->Gui().GetScreen(SCREEN_STAGE));
+    ASSERT_NE(stage, nullptr);
+    EXPECT_EQ(stage->GetPage(), CGuiStageLayer::kPageCount - 1) << "level " << level << ": the last page";
+  }
 }
 
 TEST_F(PanelTest, ResultButtonsCallTheHostAndEveryPressClicks) {

@@ -5,7 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 #include <fstream>
+#include <iterator>
+#include <string>
 
 #include "core/audio_manager.h"
 #include "engine/core/director.h"
@@ -13,6 +16,7 @@
 #include "engine/scene/scene.h"
 #include "gui/gui_loading_layer.h"
 #include "gui/menu_anim_item.h"
+#include "platform/host_callbacks.h"
 #include "support/game_harness.h"
 #include "table/world_layer.h"
 
@@ -171,6 +175,72 @@ TEST(HostRewards, VideoAndFriendListPayAsTheyShould) {
   game.app->OnFacebookFetchSuccess();
   game.app->OnFacebookFetchSuccess();
   EXPECT_EQ(user.lives, 17u) << "the friend-list bonus is paid once";
+}
+
+// A video watched or a friend list fetched before the first frame: the host
+// callbacks wait until the profile has been read, then pay into it once.
+// They used to run first, on the blank new-player record, and save it over
+// the player's file.
+TEST(HostRewards, CallbacksQueuedBeforeTheFirstFrameKeepTheSavedProfile) {
+  struct Case {
+    const char* name;
+    bool friendsBonusTaken;
+    uint32_t lives;  // after loading
+  } cases[] = {{"friends bonus already taken", true, 3}, {"friends bonus not taken yet", false, 13}};
+  for (const Case& c : cases) {
+    RunHostCallbacks();  // nothing left over
+    GameHarness game;
+    _stUserData saved = _stUserData::NewPlayer();
+    saved.coins = 777;
+    saved.lives = 3;
+    for (int level = 0; level < 20; ++level) saved.levelStars[level] = 3;
+    saved.friendsBonusTaken = c.friendsBonusTaken ? 1 : 0;
+    {
+      std::ofstream file(game.dataDir + "/user.dat", std::ios::binary);
+      file.write(reinterpret_cast<const char*>(&saved), sizeof saved);
+    }
+    QueueVideoAdCompleted(1);  // before the game exists
+    game.Launch();
+    QueueFacebookFetchSuccess();  // before the first frame
+    QueueVideoAdCompleted(1);
+    for (int frame = 0; frame < 60 && !game.Loaded(); ++frame) game.runner.StepFrames(1);
+    ASSERT_TRUE(game.Loaded()) << c.name;
+    const _stUserData& user = game.Data().GetUserData();
+    EXPECT_EQ(user.coins, 777 + 2 * 500) << c.name << ": two videos paid into the saved coins";
+    EXPECT_EQ(user.lives, c.lives) << c.name;
+    EXPECT_EQ(user.levelStars[19], 3) << c.name << ": stars kept";
+    EXPECT_EQ(user.levelStars[20], -1) << c.name;
+    EXPECT_EQ(user.friendsBonusTaken, 1) << c.name;
+    std::ifstream file(game.dataDir + "/user.dat", std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    ASSERT_EQ(bytes.size(), sizeof(_stUserData)) << c.name;
+    _stUserData onDisk;
+    std::memcpy(&onDisk, bytes.data(), sizeof onDisk);
+    EXPECT_EQ(onDisk.coins, user.coins) << c.name << ": saved";
+    EXPECT_EQ(onDisk.lives, user.lives) << c.name << ": saved";
+    EXPECT_EQ(std::memcmp(onDisk.levelStars, saved.levelStars, sizeof saved.levelStars), 0) << c.name;
+  }
+}
+
+// Coins and lives stop at the largest value the profile holds instead of
+// wrapping round (UBSan reported the coins; the lives went back to 0).
+TEST(HostRewards, RewardsNearTheLimitSaturate) {
+  GameHarness game;
+  game.LaunchAndLoad();
+  _stUserData& user = game.Data().GetUserData();
+  user.coins = 2147483647 - 100;
+  user.videoRewardIsLives = 0;
+  game.app->OnVideoADCompleted();
+  EXPECT_EQ(user.coins, 2147483647);
+  game.app->OnVideoADCompleted();
+  EXPECT_EQ(user.coins, 2147483647);
+
+  user.lives = 4294967295u - 5;
+  user.videoRewardIsLives = 1;
+  game.app->OnVideoADCompleted();
+  EXPECT_EQ(user.lives, 4294967295u - 3);
+  game.app->OnFacebookFetchSuccess();
+  EXPECT_EQ(user.lives, 4294967295u) << "ten more lives stop at the top";
 }
 
 TEST(HostRewards, InstallRewardPaysOncePerPackage) {

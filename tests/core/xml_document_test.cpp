@@ -94,3 +94,56 @@ TEST(XMLDocumentTest, BufferNeedsNoTerminatorAndStopsAtZero) {
 }
 
 }  // namespace
+
+namespace {
+
+// `depth` elements, each inside the one before; `closed` adds the end tags.
+std::string Nested(size_t depth, bool closed, const std::string& open = "<a>") {
+  std::string text;
+  for (size_t i = 0; i < depth; ++i) text += open;
+  if (closed) {
+    for (size_t i = 0; i < depth; ++i) text += "</a>";
+  }
+  return text;
+}
+
+// The parser descends once per level: a layout nested tens of thousands
+// deep used to overflow the stack. Deeper than the limit is a bad file,
+// whatever else the document holds; up to it, and anything that only looks
+// deep (empty elements, comments, quoted ">"), parses as before.
+TEST(XMLDocumentTest, NestingDeeperThanTheLimitIsABadFile) {
+  const size_t limit = CXMLDocument::kMaxNesting;
+  std::string quoted = "<r>";
+  for (int i = 0; i < 2000; ++i) quoted += "<a v=\"/>\" w='<b>'/>";
+  quoted += "</r>";
+  std::string comments = "<r>";
+  for (int i = 0; i < 2000; ++i) comments += "<!-- <a> --><![CDATA[<a>]]><?pi <a> ?>";
+  comments += "</r>";
+  std::string siblings = "<r>";
+  for (int i = 0; i < 2000; ++i) siblings += "<a><b/></a>";
+  siblings += "</r>";
+  struct Case {
+    const char* name;
+    std::string text;
+    bool ok;
+  } cases[] = {
+      {"exactly at the limit", Nested(limit, true), true},
+      {"one past the limit", Nested(limit + 1, true), false},
+      {"fifty thousand deep, unclosed", Nested(50000, false), false},
+      {"a million deep, closed", Nested(1000000, true), false},
+      {"fifty thousand deep with attributes", Nested(50000, false, "<a b=\"1\">"), false},
+      {"many empty elements in a row", "<r>" + Nested(5000, false, "<a/>") + "</r>", true},
+      {"quoted '>' and '/>' inside attribute values", quoted, true},
+      {"comments, CDATA and instructions", comments, true},
+      {"many siblings", siblings, true},
+  };
+  for (const Case& c : cases) {
+    CXMLDocument doc;
+    EXPECT_EQ(doc.LoadFile(c.text.data(), c.text.size()), c.ok) << c.name;
+    if (!c.ok) {
+      EXPECT_TRUE(doc.Error()) << c.name;
+    }
+  }
+}
+
+}  // namespace

@@ -122,6 +122,13 @@ TEST_F(LevelsTest, MissingOrBrokenFilesLeaveTheLevelUnloaded) {
   EXPECT_EQ(data->GetLevelGameMode(6), 0) << "bad XML";
   files.Package(FileFor(7), "<?xml version=\"1.0\"?>\n<!-- nothing -->\n");
   EXPECT_EQ(data->GetLevelGameMode(7), 0) << "no root element";
+  // A real layout buried under 50,000 levels of elements: a bad file, not
+  // a crash (the parser would run out of stack).
+  std::string deep;
+  for (int i = 0; i < 50000; ++i) deep += "<a>";
+  files.Package(FileFor(8), deep + Layout(8, {{"Mode", "2"}, {"Amout", "1"}, {"Ball0Type", "8"}}));
+  EXPECT_EQ(data->GetLevelGameMode(8), 0) << "nested too deep";
+  EXPECT_EQ(data->GetLevelBallAmount(8), 0u) << "nested too deep";
 }
 
 TEST_F(LevelsTest, Indices999And1000) {

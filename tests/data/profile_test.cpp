@@ -7,11 +7,13 @@
 
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <random>
 #include <string>
 
 #include "data/data_manager.h"
+#include "engine/base/log.h"
 #include "platform/scripted_host.h"
 #include "platform/test_support.h"
 
@@ -170,6 +172,68 @@ TEST_F(ProfileTest, FailedSaveIsSilentAndTheNextSaveRetries) {
   EXPECT_EQ(reread->GetUserData().coins, 20) << "unchanged since the failed save, still written";
 }
 
+// A save killed between writing "user.dat.tmp" and the rename leaves it
+// behind; as a directory it made every save of the run fail. The first
+// loading step removes what is ours to remove, and saves work again.
+TEST_F(ProfileTest, AStaleTemporaryFileIsRemovedAtStart) {
+  namespace fs = std::filesystem;
+  const std::string temp = files.WritablePath("user.dat.tmp");
+  struct Case {
+    const char* name;
+    std::function<void()> make;
+  } cases[] = {
+      {"a half-written file", [&] { files.Writable("user.dat.tmp", std::string(100, 'x')); }},
+      {"an empty directory", [&] { fs::create_directories(temp); }},
+      {"a dangling link", [&] { fs::create_symlink(files.WritablePath("nowhere"), temp); }},
+  };
+  for (const Case& c : cases) {
+    files.Writable("user.dat", std::string(kUserDataSize, '\0'));
+    c.make();
+    ASSERT_TRUE(fs::exists(fs::symlink_status(temp))) << c.name;
+    std::unique_ptr<CDataManager> started = Fresh();
+    started->LoadUserData();
+    EXPECT_FALSE(fs::exists(fs::symlink_status(temp))) << c.name << ": removed at start";
+    started->GetUserData().coins = 42;
+    started->SaveUserData();
+    std::unique_ptr<CDataManager> reread = Fresh();
+    reread->LoadUserData();
+    EXPECT_EQ(reread->GetUserData().coins, 42) << c.name << ": the save works";
+  }
+}
+
+// The player is told nothing of a save that fails, but the log says so,
+// once a session however often the save is retried (the lives timer saves
+// every frame). A directory with contents in the way is not deleted.
+TEST_F(ProfileTest, AFailedSaveIsLoggedOncePerSession) {
+  namespace fs = std::filesystem;
+  std::vector<std::string> lines;
+  eng::SetLogSink([&](eng::LogLevel, const std::string& line) { lines.push_back(line); });
+  files.Writable("user.dat.tmp/keep", "someone's file");
+  std::unique_ptr<CDataManager> session = Fresh();
+  session->LoadUserData();
+  EXPECT_TRUE(fs::exists(files.WritablePath("user.dat.tmp/keep"))) << "contents are never deleted";
+  const size_t afterStart = lines.size();
+  for (int i = 0; i < 5; ++i) {
+    session->GetUserData().coins = i;
+    session->SaveUserData();
+    session->SaveUserDataIfChanged();
+  }
+  eng::SetLogSink({});
+  ASSERT_EQ(lines.size(), afterStart + 1) << "one line for ten failed saves";
+  EXPECT_NE(lines.back().find("profile"), std::string::npos) << lines.back();
+  EXPECT_NE(lines.back().find("user.dat"), std::string::npos) << lines.back();
+  EXPECT_FALSE(fs::exists(files.WritablePath("user.dat"))) << "nothing was saved";
+
+  // A new session logs again.
+  lines.clear();
+  eng::SetLogSink([&](eng::LogLevel, const std::string& line) { lines.push_back(line); });
+  std::unique_ptr<CDataManager> next = Fresh();
+  next->SaveUserData();
+  next->SaveUserData();
+  eng::SetLogSink({});
+  EXPECT_EQ(lines.size(), 1u);
+}
+
 TEST_F(ProfileTest, SaveIfChangedSkipsAnUnchangedProfile) {
   data->SaveUserDataIfChanged();
   ASSERT_TRUE(std::filesystem::exists(files.WritablePath("user.dat")));
@@ -293,6 +357,67 @@ TEST_F(ProfileTest, LifeEdgeCases) {
   EXPECT_EQ(u.nextLifeTime, 300u);
   data->Update(1.f / 60);
   EXPECT_EQ(u.lives, 4u);
+}
+
+// A life the timer brings back is saved in the same frame: once lives
+// reach five (or were above it) the timer stops and nothing else would
+// write the file, so the life was lost at the next start.
+TEST_F(ProfileTest, ARegeneratedLifeIsSavedAtOnce) {
+  struct Case {
+    uint32_t lives;
+    uint32_t nextLifeTime;  // after the frame, with now = 2100
+  } cases[] = {{8, 0}, {4, 0}, {2, 2400}};
+  for (const Case& c : cases) {
+    _stUserData& u = data->GetUserData();
+    u.lives = c.lives;
+    u.nextLifeTime = 2100;
+    data->SaveUserData();
+    SetNow(2100);
+    data->Update(1.f / 60);
+    std::unique_ptr<CDataManager> restarted = Fresh();
+    restarted->LoadUserData();
+    EXPECT_EQ(restarted->GetUserData().lives, c.lives + 1) << "from " << c.lives << " lives";
+    EXPECT_EQ(restarted->GetUserData().nextLifeTime, c.nextLifeTime) << "from " << c.lives << " lives";
+  }
+}
+
+// Rewards stop at the field's largest value instead of wrapping round.
+TEST(ProfileAdd, CoinsAndLivesSaturate) {
+  constexpr int32_t kMostCoins = 2147483647;
+  constexpr uint32_t kMostLives = 4294967295u;
+  struct CoinCase {
+    int32_t coins;
+    int64_t amount;
+    int32_t after;
+  } coinCases[] = {
+      {0, 500, 500},
+      {kMostCoins - 100, 500, kMostCoins},
+      {kMostCoins, 1, kMostCoins},
+      {kMostCoins - 1, 1, kMostCoins},
+      {-2147483647 - 1, -1, -2147483647 - 1},
+      {-50, 1000, 950},
+      {100, int64_t{1} << 40, kMostCoins},
+  };
+  for (const CoinCase& c : coinCases) {
+    _stUserData u = _stUserData::NewPlayer();
+    u.coins = c.coins;
+    ProfileAddCoins(u, c.amount);
+    EXPECT_EQ(u.coins, c.after) << c.coins << " + " << c.amount;
+  }
+  struct LifeCase {
+    uint32_t lives;
+    uint64_t amount;
+    uint32_t after;
+  } lifeCases[] = {
+      {5, 2, 7}, {kMostLives, 1, kMostLives}, {kMostLives - 5, 10, kMostLives}, {kMostLives - 10, 10, kMostLives},
+      {3, uint64_t{1} << 40, kMostLives},
+  };
+  for (const LifeCase& c : lifeCases) {
+    _stUserData u = _stUserData::NewPlayer();
+    u.lives = c.lives;
+    ProfileAddLives(u, c.amount);
+    EXPECT_EQ(u.lives, c.after) << c.lives << " + " << c.amount;
+  }
 }
 
 TEST_F(ProfileTest, Stars) {

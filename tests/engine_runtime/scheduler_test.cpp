@@ -101,6 +101,39 @@ TEST_F(SchedulerTest, KeyedCallbacksHonourDelayIntervalAndRepeat) {
   EXPECT_EQ(once, 1);
 }
 
+// Frames (from 1, each 1/60 s) on which a keyed callback runs, for each
+// combination of delay, interval and repeat; an interval of 0 means once
+// per frame, also on the frame the delay ends.
+TEST_F(SchedulerTest, DelayIntervalRepeatTable) {
+  struct Case {
+    const char* name;
+    float delay;
+    float interval;
+    int repeat;
+    int run;  // frames stepped
+    std::vector<int> frames;
+  } cases[] = {
+      {"no delay, every frame, two repeats", 0.f, 0.f, 2, 30, {1, 2, 3}},
+      {"delay, every frame, two repeats", 0.25f, 0.f, 2, 30, {15, 16, 17}},
+      {"delay, every frame, no repeat", 0.25f, 0.f, 0, 30, {15}},
+      {"delay, every frame, forever", 0.1f, 0.f, -1, 10, {6, 7, 8, 9, 10}},
+      {"delay, then every half second", 0.25f, 0.5f, 2, 90, {15, 45, 75}},
+      {"delay, then every half second, forever", 0.1f, 0.5f, -1, 70, {6, 36, 66}},
+      {"no delay, every half second, one repeat", 0.f, 0.5f, 1, 90, {30, 60}},
+      {"delay and interval of one frame", 1.f / 60.f, 1.f / 60.f, 2, 30, {1, 2, 3}},
+  };
+  for (const Case& c : cases) {
+    Scheduler scheduler;
+    std::vector<int> frames;
+    int frame = 0;
+    int owner = 0;
+    scheduler.Schedule([&](float) { frames.push_back(frame); }, &owner, "k", c.interval, c.repeat, c.delay);
+    for (frame = 1; frame <= c.run; ++frame) scheduler.Tick(1.f / 60.f);
+    EXPECT_EQ(frames, c.frames) << c.name << " (delay " << c.delay << ", interval " << c.interval << ", repeat "
+                                << c.repeat << ")";
+  }
+}
+
 TEST_F(SchedulerTest, CallbackCanUnscheduleAndRescheduleItself) {
   Node* node = AddNode();
   int first = 0, second = 0;

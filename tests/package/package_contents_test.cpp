@@ -242,6 +242,13 @@ TEST(PackageContents, EverySoundTheGameNamesIsAPlainOggThatDecodes) {
     double seconds = static_cast<double>(pcm.Frames()) / pcm.rate;
     float peak = PeakDb(pcm.samples);
     EXPECT_LE(peak, -1.f) << "clips: peak " << peak << " dBFS";
+    // No DC offset: it wastes headroom and thumps on headphones.
+    for (int c = 0; c < pcm.channels; ++c) {
+      double sum = 0.0;
+      for (size_t i = 0; i < pcm.Frames(); ++i) sum += pcm.samples[i * pcm.channels + c];
+      const double mean = sum / static_cast<double>(pcm.Frames());
+      EXPECT_LE(std::fabs(mean), 0.005) << "channel " << c << " has a DC offset: mean " << mean;
+    }
 
     switch (kind) {
       case Kind::Effect:

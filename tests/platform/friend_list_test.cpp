@@ -32,7 +32,8 @@ TEST(FriendListTest, FetchedFriendsSortByScore) {
                   [&](std::span<const HostArg> a) { return HostResult("id" + names[std::get<int32_t>(a[0])]); });
 
   bridge->OnFacebookFetchSuccess();
-  // Equal scores keep their order: the own record (75) stays before Cy (75).
+  // Here the own record (75) happens to stay before Cy (75); equal scores
+  // are not always kept in order (see the next test).
   EXPECT_EQ(Scores(bridge->GetInstallFriends()),
             (std::vector<std::string>{"Ann:120", "Me:75", "Cy:75", "Bob:"}));
   EXPECT_EQ(bridge->bestScore, 75) << "the own score beat the local best";
@@ -43,6 +44,17 @@ TEST(FriendListTest, FetchedFriendsSortByScore) {
   ASSERT_NE(bridge->GetInstallFriendByIdx(0), nullptr);
   EXPECT_EQ(bridge->GetInstallFriendByIdx(0)->id, "idAnn");
   EXPECT_EQ(bridge->GetInstallFriendByIdx(4), nullptr);
+}
+
+// The exchange sort is not stable: a swap with a higher score carries a
+// record past another of equal score.
+TEST(FriendListTest, EqualScoresMaySwapPlaces) {
+  test::Released<test::PlainBridge> bridge(new test::PlainBridge());
+  bridge->AddSimulationFriend("A", 1);
+  bridge->AddSimulationFriend("B", 1);
+  bridge->AddSimulationFriend("C", 2);
+  bridge->SortInstallFriendList();
+  EXPECT_EQ(Scores(bridge->GetSimulationFriends()), (std::vector<std::string>{"C:2", "B:1", "A:1"}));
 }
 
 TEST(FriendListTest, SimulatedFriends) {

@@ -71,6 +71,13 @@ TEST(TimeSourceTest, DateHeaderShapes) {
       {"inside a header block",
        "HTTP/1.1 200 OK\r\nServer: x\r\nDate: Tue, 15 Nov 1994 08:12:31 GMT\r\nContent-Length: 0\r\n\r\n",
        784887151u},
+      // A field name is case-insensitive: HTTP/2 servers send "date:".
+      {"lower-case name (HTTP/2)", "date: Tue, 15 Nov 1994 08:12:31 GMT", 784887151u},
+      {"upper-case name", "DATE: Tue, 15 Nov 1994 08:12:31 GMT", 784887151u},
+      {"lower-case name inside a header block",
+       "HTTP/2 200\r\nserver: x\r\ndate: Tue, 15 Nov 1994 08:12:31 GMT\r\ncontent-length: 0\r\n\r\n", 784887151u},
+      {"only a whole field name counts, not the end of another",
+       "X-Date: Tue, 15 Nov 1994 08:12:31 GMT\r\nDate: Sun, 06 Nov 1994 08:49:37 GMT\r\n", 784111777u},
       {"unknown month name reads as January", "Date: Tue, 15 Xyz 1994 08:12:31 GMT", 758621551u},
       {"one-digit day (19 characters)", "Date: Tue, 5 Nov 1994 08:12:31 GMT", std::nullopt},
       {"no weekday comma", "Date: Tuesday, 15 Nov 1994 08:12:31 GMT", std::nullopt},

@@ -1,6 +1,8 @@
 // The title bar: lives, countdown and coins as the profile has them, the
 // start-of-level sequence that spends a life, and the video offer.
 
+#include <functional>
+
 #include "core/audio_manager.h"
 #include "engine/draw/label_bmfont.h"
 #include "engine/draw/sprite.h"
@@ -106,6 +108,44 @@ TEST_F(TitleBar, TwoQuickTapsSpendOneLife) {
   EXPECT_TRUE(Gui().GetWorld()->IsVisible());
   EXPECT_EQ(User().lives, 4u);
   EXPECT_FALSE(Title().IsStarting());
+}
+
+// Once a level is tapped the life is spent and the table opens when the
+// flying life lands: every way off the stage select is ignored meanwhile,
+// so the table can no longer open over the screen the player went to.
+TEST_F(TitleBar, NoWayOffTheStageSelectWhileTheLevelStarts) {
+  struct Case {
+    const char* name;
+    std::function<void()> leave;
+  } cases[] = {
+      {"title-bar back", [&] { TapButton("Level_Btn_Back.png"); }},
+      {"title-bar upgrade", [&] { TapButton("Level_Btn_Upgrade.png"); }},
+      {"free reward", [&] { TapButton("Upgrade_Btn_Free_Background.png"); }},
+      {"back key", [&] {
+         game.runner.Back();
+         Step();
+       }},
+  };
+  for (const Case& c : cases) {
+    User().lives = 5;
+    Gui().ShowStageLayer();
+    Settle();
+    Tap(Stage().GetLevelButton(0));
+    ASSERT_TRUE(Title().IsStarting()) << c.name;
+    Step(5);
+    c.leave();
+    EXPECT_TRUE(Stage().IsVisible()) << c.name << ": the stage select stays";
+    EXPECT_TRUE(Title().IsVisible()) << c.name;
+    for (_eScreen other : {SCREEN_MENU, SCREEN_UPGRADE, SCREEN_REWARD, SCREEN_NATIVE_AD}) {
+      EXPECT_FALSE(Gui().GetScreen(other)->IsVisible()) << c.name << ": screen " << other << " opened";
+    }
+    Step(2 * kSecond);
+    EXPECT_TRUE(Gui().GetWorld()->IsVisible()) << c.name << ": the level starts";
+    EXPECT_EQ(User().lives, 4u) << c.name << ": one life spent";
+    EXPECT_FALSE(Title().IsStarting()) << c.name;
+    Gui().GetWorld()->CallbackMenu(nullptr);
+    Settle();
+  }
 }
 
 TEST_F(TitleBar, VideoButtonWaitsAnHourAfterTheLastVideo) {

@@ -2,6 +2,7 @@
 // seconds, reward levels, what a level pays and saves, the advert after
 // every fifth win and the sharing milestones.
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -229,6 +230,72 @@ TEST_F(ModesTest, ClearedTableStopsTheClock) {
   EXPECT_EQ(T().m_fTimeLeft, left) << "only the white ball is left";
   ASSERT_TRUE(RunUntilShotEnds());
   EXPECT_EQ(Played("Rez/media/GameWin.ogg"), 1u);
+}
+
+// The countdown stops only while the white ball is the one ball left and
+// no foul happened in the shot: a lone coloured ball (the white one off
+// the table) or a foul keeps the clock running.
+TEST_F(ModesTest, CountdownStopsOnlyForTheWhiteBallAloneWithoutAFoul) {
+  struct Case {
+    const char* name;
+    bool whiteOnly;  // the coloured ball is taken off, else the white one
+    bool foul;
+    bool stopped;
+  } cases[] = {
+      {"only the white ball, no foul", true, false, true},
+      {"only the white ball after a foul", true, true, false},
+      {"one coloured ball and no white ball", false, false, false},
+  };
+  for (const Case& c : cases) {
+    Table(2, {PHYSICS_BALL_1});
+    ASSERT_EQ(T().m_eGameMode, GAME_MODE_TIME_LIMIT);
+    // Keep the shot running so that it cannot end the level meanwhile.
+    SlowStrike();
+    CBodySprite* gone = c.whiteOnly ? Find(PHYSICS_BALL_1) : T().m_pWhiteBall;
+    T().m_vBodySprites.erase(std::find(T().m_vBodySprites.begin(), T().m_vBodySprites.end(), gone));
+    if (gone == T().m_pWhiteBall) T().m_pWhiteBall = nullptr;
+    gone->OnDestory(&T(), T().m_pWorld);
+    T().m_bFoul = c.foul;
+    T().m_fTimeLeft = 50.f;
+    Frames(30);
+    ASSERT_TRUE(T().m_bPlaying) << c.name;
+    if (c.stopped) {
+      EXPECT_EQ(T().m_fTimeLeft, 50.f) << c.name;
+    } else {
+      EXPECT_NEAR(T().m_fTimeLeft, 50.f - 30 * kDt, 1e-3f) << c.name;
+    }
+  }
+}
+
+// Praise after a shot that ends a combo of three or more: Good1 for a
+// combo divisible by three, Good2 one above, Good3 two above.
+TEST_F(ModesTest, PraiseSoundFollowsTheComboModuloThree) {
+  struct Case {
+    uint32_t combo;  // after the shot
+    const char* sound;
+  } cases[] = {{1, nullptr},
+               {2, nullptr},
+               {3, "Rez/media/Good1.ogg"},
+               {4, "Rez/media/Good2.ogg"},
+               {5, "Rez/media/Good3.ogg"},
+               {6, "Rez/media/Good1.ogg"},
+               {7, "Rez/media/Good2.ogg"},
+               {11, "Rez/media/Good3.ogg"}};
+  const char* const all[3] = {"Rez/media/Good1.ogg", "Rez/media/Good2.ogg", "Rez/media/Good3.ogg"};
+  for (const Case& c : cases) {
+    Table(0, {PHYSICS_BALL_1, PHYSICS_BALL_2});
+    T().m_nCombo = c.combo - 1;
+    SlowStrike();
+    Frames(1);
+    Drop(Find(PHYSICS_BALL_1), 1);
+    Audio().ClearCalls();
+    ASSERT_TRUE(RunUntilShotEnds()) << "combo " << c.combo;
+    ASSERT_EQ(T().m_nCombo, c.combo);
+    for (const char* sound : all) {
+      const bool expected = c.sound && std::string(c.sound) == sound;
+      EXPECT_EQ(Played(sound), expected ? 1u : 0u) << "combo " << c.combo << ": " << sound;
+    }
+  }
 }
 
 TEST_F(ModesTest, EveryFifthWinShowsTheAdvert) {

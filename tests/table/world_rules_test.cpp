@@ -115,6 +115,57 @@ TEST_F(FrameUpdateTest, TargetThenWrongBallIsAFoulAndTheShotIsUndone) {
   EXPECT_EQ(T().m_vPocketBalls.size(), 2u) << "coloured balls keep their tray pictures";
 }
 
+// The cue comes back when a fouled shot rests, before its undo. A strike
+// then used to take a new snapshot of the fouled table, so the undo never
+// brought the fouled ball back while it stayed in the queue (every later
+// pot a foul, the level lost). No strike is taken until the undo has run;
+// the fouled shot is charged once, and the next strike works as usual.
+TEST_F(FrameUpdateTest, NoStrikeBeforeTheUndoOfAFoul) {
+  CueTable({PHYSICS_BALL_1, PHYSICS_BALL_2});
+  SlowStrike();
+  const std::vector<_stBall> snapshot = T().m_vBallInfo;
+  Frames(1);
+  Drop(Find(PHYSICS_BALL_2), 4);  // not the target: a foul
+  Frames(1);
+  ASSERT_TRUE(T().m_bFoul);
+  ASSERT_TRUE(RunUntilShotEnds());
+  ASSERT_TRUE(T().IsCueVisible()) << "the cue shows while the undo is pending";
+  ASSERT_NE(T().m_fRetryTime, 0.f);
+  EXPECT_EQ(T().m_nCueLeft, 8u) << "the foul costs two shots";
+
+  // A second strike, through the power bar as the player makes it and
+  // straight through the strike itself.
+  const uint32_t shots = T().m_nShotCount;
+  const eng::Vec2 bar = T().m_pPowerBar->GetPosition() + eng::Vec2(10.f, 0.f);
+  auto pullAndRelease = [&] {
+    Frames(61);  // the slider is back at the top of the bar
+    game->runner.TouchDown(0, bar);
+    game->runner.TouchMove(0, bar - eng::Vec2(0.f, 150.f));
+    Frames(1);
+    game->runner.TouchUp(0, bar - eng::Vec2(0.f, 150.f));
+    Frames(1);
+  };
+  pullAndRelease();
+  ASSERT_NE(T().m_fRetryTime, 0.f) << "still before the undo";
+  EXPECT_EQ(T().m_nShotCount, shots) << "no shot through the power bar before the undo";
+  b2Body* white = T().m_pWhiteBall->m_pBody;
+  T().ApplyWhiteBallImpulse(b2Vec2(0.f, white->GetMass() * 5.f), white->GetPosition());
+  Frames(1);
+  EXPECT_EQ(T().m_nShotCount, shots) << "no strike before the undo";
+  EXPECT_EQ(white->GetLinearVelocity().Length(), 0.f);
+  EXPECT_TRUE(T().IsCueVisible());
+  ASSERT_EQ(T().m_vBallInfo.size(), snapshot.size()) << "the fouled shot's snapshot is kept";
+
+  ASSERT_TRUE(RunUntilUndo());
+  EXPECT_EQ(CountKind(PHYSICS_BALL_2), 1u) << "the fouled ball is back";
+  EXPECT_EQ(CountKind(PHYSICS_BALL_1), 1u);
+  EXPECT_EQ(T().m_eTargetBall, PHYSICS_BALL_1);
+  EXPECT_EQ(T().m_nCueLeft, 8u) << "charged once";
+  ASSERT_TRUE(T().IsCueVisible());
+  pullAndRelease();
+  EXPECT_EQ(T().m_nShotCount, shots + 1) << "after the undo the power bar strikes again";
+}
+
 TEST_F(FrameUpdateTest, PocketedWhiteBallReturnsWithTheUndo) {
   CueTable({PHYSICS_BALL_1});
   SlowStrike();
@@ -283,6 +334,55 @@ TEST_F(FrameUpdateTest, BallOffTheTableCountsAsPocketZero) {
   EXPECT_TRUE(T().m_bFoul);
   ASSERT_FALSE(T().m_vEffects.empty());
   EXPECT_EQ(T().m_vEffects[0].node->GetPosition(), eng::Vec2(0.f, 0.f)) << "pictures at (0, 0)";
+}
+
+// A ball is off the table once the whole-pixel part of its distance from
+// the cloth's centre reaches 464 across or 247 up or down (centre at
+// W/2, H/2 - 33): it then counts as pocketed into pocket 0.
+TEST_F(FrameUpdateTest, OffTableBoundsAre464AcrossAnd247UpOrDown) {
+  const eng::Vec2 centre(480.f, 320.f - 33.f);
+  struct Case {
+    const char* name;
+    eng::Vec2 offset;  // from the cloth's centre, pixels
+    bool out;
+  } cases[] = {
+      {"463.9 across: on the table", {463.9f, 0.f}, false},
+      {"464 across: off", {464.f, 0.f}, true},
+      {"470 to the left: off", {-470.f, 0.f}, true},
+      {"479 across: off", {479.f, 0.f}, true},
+      {"246.9 up: on the table", {200.f, 246.9f}, false},
+      {"247 up: off", {200.f, 247.f}, true},
+      {"252 down: off", {200.f, -252.f}, true},
+      {"260 up: off", {200.f, 260.f}, true},
+  };
+  for (const Case& c : cases) {
+    CueTable({PHYSICS_BALL_1, PHYSICS_BALL_2});
+    CBodySprite* ball = Find(PHYSICS_BALL_2);
+    const eng::Vec2 p = centre + c.offset;
+    ball->m_pBody->SetTransform(b2Vec2(p.x / 32.f, p.y / 32.f), 0.f);
+    Frames(1);
+    EXPECT_EQ(Find(PHYSICS_BALL_2) == nullptr, c.out) << c.name;
+    EXPECT_EQ(T().m_bFoul, c.out) << c.name;
+  }
+}
+
+// A desk item is taken by a ball whose centre is closer than 20 pixels to
+// the item's.
+TEST_F(FrameUpdateTest, DeskItemsAreTakenCloserThanTwentyPixels) {
+  struct Case {
+    float distance;
+    bool taken;
+  } cases[] = {{0.f, true}, {19.5f, true}, {20.5f, false}, {25.5f, false}, {30.f, false}};
+  for (const Case& c : cases) {
+    CueTable({PHYSICS_BALL_1});
+    const eng::Vec2 ball = PixelPosition(Find(PHYSICS_BALL_1));
+    CBodySprite* coin = T().MakeCircleBody(PHYSICS_MONEY, b2_dynamicBody,
+                                           b2Vec2((ball.x + c.distance) / 32.f, ball.y / 32.f), 22.f, true);
+    T().m_vBodySprites.push_back(coin);
+    Frames(1);
+    EXPECT_EQ(Find(PHYSICS_MONEY) == nullptr, c.taken) << c.distance << " pixels from a resting ball";
+    EXPECT_EQ(T().m_nMoneyItemCount, c.taken ? 1u : 0u) << c.distance << " pixels";
+  }
 }
 
 TEST_F(FrameUpdateTest, PocketedBallsRollIntoTheTray) {

@@ -10,6 +10,13 @@ namespace {
 constexpr double kPi = 3.14159265358979323846;
 constexpr float kMinAttack = 0.0003f;  // a hard start still must not click
 constexpr float kMinRelease = 0.003f;
+// Every note ends in a high-pass at 20 Hz: pulse waves narrower or wider
+// than a square, and saturation of lopsided shapes, carry a DC offset that
+// the envelope turns into a thump below hearing, costing headroom. The
+// note is rendered this much longer so that the filter's own tail (a few
+// milliseconds) is kept and the note's mean comes out at zero.
+constexpr float kDcCutHz = 20.f;
+constexpr double kDcCutSettle = 0.05;
 
 float Shape(float x, float curve) { return std::pow(std::clamp(x, 0.f, 1.f), curve); }
 
@@ -190,7 +197,7 @@ double NoteLength(const VoiceDef& voice, double gate) {
 
 std::vector<float> RenderNote(const VoiceDef& v, const NoteEvent& note) {
   size_t n = static_cast<size_t>(std::ceil(NoteLength(v, note.gate) * kSampleRate));
-  std::vector<float> out(n);
+  std::vector<float> out(n + static_cast<size_t>(std::ceil(kDcCutSettle * kSampleRate)), 0.f);
   Oscillator main(v.wave, v.pulseWidth, note.seed);
   Oscillator second(v.wave, v.pulseWidth, note.seed * 747796405u + 2891336453u);
   Oscillator modulator(Wave::Sine, 0.5f, 1u);
@@ -230,6 +237,13 @@ std::vector<float> RenderNote(const VoiceDef& v, const NoteEvent& note) {
     }
     level = nextLevel;
   }
+  FilterDef dcCut;
+  dcCut.type = FilterType::Highpass;
+  dcCut.freq = kDcCutHz;
+  dcCut.q = 0.7071f;
+  Filter highpass(dcCut);
+  highpass.Tune(0.0);
+  for (float& s : out) s = highpass.Process(s);
   return out;
 }
 

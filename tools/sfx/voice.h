@@ -1,6 +1,6 @@
 #pragma once
 // Renders one note of a voice: oscillator (with pitch bend, vibrato, detune
-// and FM), envelope, filters, saturation and gain. The note is mono; the
+// and FM), envelope, filters, saturation, gain and a high-pass at 20 Hz. The note is mono; the
 // mixer places it in the stereo field and feeds the room sends.
 
 #include <vector>
@@ -14,7 +14,9 @@ constexpr int kSampleRate = 44100;
 // Seconds from the note's start until its envelope has ended.
 double NoteLength(const VoiceDef& voice, double gate);
 
-// The note's samples from its start, NoteLength seconds long (rounded up).
+// The note's samples from its start: NoteLength seconds (rounded up) and
+// 50 ms more for the tail of the 20 Hz high-pass that ends every voice (it
+// takes out the DC offset of pulse waves and saturation).
 std::vector<float> RenderNote(const VoiceDef& voice, const NoteEvent& note);
 
 }  // namespace sfx
