@@ -16,7 +16,9 @@
 #include "engine/render/texture_cache.h"
 #include "fuzz_support.h"
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+  // Room for a property list nested 50,000 deep, past the nesting limit.
+  fuzz::DefaultMaxLen(argc, argv, 256 * 1024);
   fuzz::SilenceEngineLog();
   fuzz::UseInputAsPackageFiles(fuzz::MakeScratchFolder("plist"), {"sheets/fuzz.plist"});
   return 0;

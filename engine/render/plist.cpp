@@ -7,6 +7,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+
+#include "engine/base/xml_nesting.h"
 
 namespace eng {
 namespace {
@@ -18,6 +21,8 @@ const char* ElementText(const TiXmlElement* element) {
 
 // Depth limit so a hostile file cannot exhaust the stack.
 constexpr int kMaxDepth = 64;
+// Element nesting the XML parser is allowed to descend into at all.
+constexpr size_t kMaxXmlNesting = 256;
 
 bool ParseElement(const TiXmlElement* element, PlistValue& out, int depth, std::string* error) {
   if (depth > kMaxDepth) {
@@ -239,6 +244,12 @@ bool ParsePlist(const std::string& xml, PlistValue& out, std::string* error) {
   std::string padded;
   padded.reserve(xml.size() + 4);
   padded.append(xml).append(4, '\0');
+  // TinyXML would run out of stack on a file nested tens of thousands deep.
+  // (The parse stops at a zero byte; so does the count.)
+  if (XmlNestingDepth(xml.data(), strnlen(xml.data(), xml.size()), kMaxXmlNesting) > kMaxXmlNesting) {
+    if (error) *error = "elements nested deeper than " + std::to_string(kMaxXmlNesting);
+    return false;
+  }
   TiXmlDocument document;
   document.Parse(padded.c_str(), nullptr, TIXML_ENCODING_UTF8);
   if (document.Error()) {

@@ -160,7 +160,8 @@ void CGuiWorldLayer::onTouchesBegan(const std::vector<eng::Touch*>& touches) {
     }
     if (m_pPowerBar) {
       const eng::Vec2 g = m_pPowerBar->GetPosition();
-      m_bPowerDrag = p.x <= g.x + 30.f * s && p.y >= g.y - 170.f * s && p.y <= g.y + 170.f * s;
+      // The slider stays put while a foul waits for its undo: no strike then.
+      m_bPowerDrag = !IsUndoPending() && p.x <= g.x + 30.f * s && p.y >= g.y - 170.f * s && p.y <= g.y + 170.f * s;
     } else {
       m_bPowerDrag = false;
     }

@@ -270,6 +270,12 @@ TEST(PlistTest, ParsesValuesAndGeometryStrings) {
   EXPECT_FALSE(ParsePlist("<plist><dict><string>no key</string></dict></plist>", root, &error));
   EXPECT_FALSE(ParsePlist("<plist><dict><key>k</key></dict></plist>", root, &error));
   EXPECT_FALSE(ParsePlist("not xml", root, &error));
+  // Nested 50,000 deep: refused before the XML parser would run out of
+  // stack on it.
+  std::string deep = "<plist>";
+  for (int i = 0; i < 50000; ++i) deep += "<array>";
+  EXPECT_FALSE(ParsePlist(deep + "</plist>", root, &error));
+  EXPECT_NE(error.find("nested"), std::string::npos) << error;
 }
 
 }  // namespace

@@ -137,16 +137,20 @@ TEST_F(FrameUpdateTest, NoStrikeBeforeTheUndoOfAFoul) {
   // straight through the strike itself.
   const uint32_t shots = T().m_nShotCount;
   const eng::Vec2 bar = T().m_pPowerBar->GetPosition() + eng::Vec2(10.f, 0.f);
+  float pulledTo = 0.f;
   auto pullAndRelease = [&] {
     Frames(61);  // the slider is back at the top of the bar
     game->runner.TouchDown(0, bar);
     game->runner.TouchMove(0, bar - eng::Vec2(0.f, 150.f));
     Frames(1);
+    pulledTo = T().m_pPowerCue->GetPosition().y;
     game->runner.TouchUp(0, bar - eng::Vec2(0.f, 150.f));
     Frames(1);
   };
+  const float top = T().m_pPowerCue->GetPosition().y;
   pullAndRelease();
   ASSERT_NE(T().m_fRetryTime, 0.f) << "still before the undo";
+  EXPECT_EQ(pulledTo, top) << "the slider does not move before the undo";
   EXPECT_EQ(T().m_nShotCount, shots) << "no shot through the power bar before the undo";
   b2Body* white = T().m_pWhiteBall->m_pBody;
   T().ApplyWhiteBallImpulse(b2Vec2(0.f, white->GetMass() * 5.f), white->GetPosition());
@@ -163,6 +167,7 @@ TEST_F(FrameUpdateTest, NoStrikeBeforeTheUndoOfAFoul) {
   EXPECT_EQ(T().m_nCueLeft, 8u) << "charged once";
   ASSERT_TRUE(T().IsCueVisible());
   pullAndRelease();
+  EXPECT_LT(pulledTo, top) << "after the undo the slider pulls";
   EXPECT_EQ(T().m_nShotCount, shots + 1) << "after the undo the power bar strikes again";
 }
 

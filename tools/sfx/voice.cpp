@@ -10,13 +10,13 @@ namespace {
 constexpr double kPi = 3.14159265358979323846;
 constexpr float kMinAttack = 0.0003f;  // a hard start still must not click
 constexpr float kMinRelease = 0.003f;
-// Every note ends in a high-pass at 20 Hz: pulse waves narrower or wider
-// than a square, and saturation of lopsided shapes, carry a DC offset that
-// the envelope turns into a thump below hearing, costing headroom. The
-// note is rendered this much longer so that the filter's own tail (a few
-// milliseconds) is kept and the note's mean comes out at zero.
+// Every voice ends in a high-pass at 20 Hz, before its envelope: pulse
+// waves narrower or wider than a square, and saturation of lopsided shapes,
+// carry a DC offset that the envelope would turn into a thump below hearing,
+// costing headroom. The filter starts settled on the offset of the note's
+// first 50 ms, so that it does not ring out the offset at the note's start.
 constexpr float kDcCutHz = 20.f;
-constexpr double kDcCutSettle = 0.05;
+constexpr double kDcSettleSeconds = 0.05;
 
 float Shape(float x, float curve) { return std::pow(std::clamp(x, 0.f, 1.f), curve); }
 
@@ -152,6 +152,12 @@ class Filter {
     m_a3 = g * m_a2;
   }
 
+  // As if `in` had been the input for ever (the high-pass then gives 0).
+  void Settle(double in) {
+    m_ic1 = 0.0;
+    m_ic2 = in;
+  }
+
   float Process(float in) {
     double v3 = in - m_ic2;
     double v1 = m_a1 * m_ic1 + m_a2 * v3;
@@ -197,7 +203,8 @@ double NoteLength(const VoiceDef& voice, double gate) {
 
 std::vector<float> RenderNote(const VoiceDef& v, const NoteEvent& note) {
   size_t n = static_cast<size_t>(std::ceil(NoteLength(v, note.gate) * kSampleRate));
-  std::vector<float> out(n + static_cast<size_t>(std::ceil(kDcCutSettle * kSampleRate)), 0.f);
+  std::vector<float> out(n);
+  std::vector<float> gainAt(n);  // envelope times gain, applied after the high-pass
   Oscillator main(v.wave, v.pulseWidth, note.seed);
   Oscillator second(v.wave, v.pulseWidth, note.seed * 747796405u + 2891336453u);
   Oscillator modulator(Wave::Sine, 0.5f, 1u);
@@ -233,7 +240,8 @@ std::vector<float> RenderNote(const VoiceDef& v, const NoteEvent& note) {
       for (Filter& f : filters) s = f.Process(s);
       if (v.drive > 0.f) s = std::tanh(s * v.drive) * driveNorm;
       float env = level + (nextLevel - level) * static_cast<float>(j) / static_cast<float>(len);
-      out[block + j] = s * env * gain;
+      out[block + j] = s;
+      gainAt[block + j] = env * gain;
     }
     level = nextLevel;
   }
@@ -243,7 +251,11 @@ std::vector<float> RenderNote(const VoiceDef& v, const NoteEvent& note) {
   dcCut.q = 0.7071f;
   Filter highpass(dcCut);
   highpass.Tune(0.0);
-  for (float& s : out) s = highpass.Process(s);
+  const size_t settle = std::min(n, static_cast<size_t>(kDcSettleSeconds * kSampleRate));
+  double offset = 0.0;
+  for (size_t i = 0; i < settle; ++i) offset += out[i];
+  highpass.Settle(settle > 0 ? offset / static_cast<double>(settle) : 0.0);
+  for (size_t i = 0; i < n; ++i) out[i] = highpass.Process(out[i]) * gainAt[i];
   return out;
 }
 

@@ -14,9 +14,7 @@ constexpr int kSampleRate = 44100;
 // Seconds from the note's start until its envelope has ended.
 double NoteLength(const VoiceDef& voice, double gate);
 
-// The note's samples from its start: NoteLength seconds (rounded up) and
-// 50 ms more for the tail of the 20 Hz high-pass that ends every voice (it
-// takes out the DC offset of pulse waves and saturation).
+// The note's samples from its start, NoteLength seconds long (rounded up).
 std::vector<float> RenderNote(const VoiceDef& voice, const NoteEvent& note);
 
 }  // namespace sfx
