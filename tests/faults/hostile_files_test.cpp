@@ -210,6 +210,7 @@ const PackageCase kPackages[] = {
     {"SheetPlistCutToHalf", "ui/Tex003.plist", Damage::CutToHalf, true},
     {"SheetPlistCutToTen", "ui/Tex003.plist", Damage::CutToTen, true},
     {"SheetPlistRandom", "ui/Tex003.plist", Damage::Random, true},
+    {"SheetPlistNestedVeryDeep", "ui/Tex003.plist", Damage::DeepNesting, true},
     {"ParticlesRandom", "ui/PocketIn.plist", Damage::Random, true},
     {"LayoutCutToHalf", "data/data1.xml", Damage::CutToHalf, true},
     {"LayoutCutToTen", "data/data1.xml", Damage::CutToTen, true},
