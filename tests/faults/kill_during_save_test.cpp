@@ -138,7 +138,7 @@ TEST(KillDuringSave, TheProfileIsOldOrNewAfterEveryKillAndSavesGoOn) {
       std::this_thread::sleep_for(std::chrono::microseconds(random() % 40000));
     }
     LauncherProcess::Exit exit = game.Kill();
-    ASSERT_FALSE(exit.exited) << "the launcher ended by itself: " << exit.Describe();
+    ASSERT_TRUE(!exit.exited && exit.signal == SIGKILL) << "the launcher ended by itself: " << exit.Describe();
     ++kills;
 
     ASSERT_TRUE(fs::is_regular_file(profile)) << "no profile after the kill";
