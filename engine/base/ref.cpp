@@ -30,8 +30,11 @@ Ref* Ref::Autorelease() {
 int64_t Ref::LiveCount() { return g_liveRefs.load(); }
 
 AutoreleasePool& AutoreleasePool::Instance() {
-  static AutoreleasePool pool;
-  return pool;
+  // Never destroyed, like the director: the caches release what they hold
+  // during static destruction, and a destructor run then may still hand an
+  // object to the pool. What waits in it at exit is still the pool's.
+  static AutoreleasePool* pool = new AutoreleasePool();
+  return *pool;
 }
 
 void AutoreleasePool::Add(Ref* object) { m_objects.push_back(object); }

@@ -39,7 +39,8 @@ class Ref {
   uint32_t m_refCount = 1;
 };
 
-// Holds autoreleased objects until Drain(); one pool per process.
+// Holds autoreleased objects until Drain(); one pool per process, never
+// destroyed (objects still in it at exit stay there).
 class AutoreleasePool {
  public:
   static AutoreleasePool& Instance();

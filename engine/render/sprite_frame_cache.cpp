@@ -81,8 +81,12 @@ SpriteFrameCache& SpriteFrameCache::Instance() {
 }
 
 SpriteFrameCache::~SpriteFrameCache() {
-  // Process exit: frames are dropped without releasing (their textures may be gone).
-  m_frames.clear();
+  // Process exit: every frame gives back its reference, and with it its hold
+  // on the texture. A texture dies with its last holder, whichever cache
+  // goes first, and only tells the live renderers (a list never destroyed).
+  RemoveSpriteFrames();
+  SafeRelease(m_placeholder);
+  m_placeholder = nullptr;
 }
 
 bool SpriteFrameCache::AddSpriteFramesWithFile(const std::string& plistPath) {
@@ -191,7 +195,7 @@ SpriteFrame* SpriteFrameCache::GetPlaceholderFrame() {
     m_placeholder = SpriteFrame::CreateWithTexture(texture);
     m_placeholder->SetName("(placeholder)");
     m_placeholder->SetPlaceholder(true);
-    m_placeholder->Retain();  // kept for the life of the process
+    m_placeholder->Retain();  // released by the destructor
   }
   return m_placeholder;
 }

@@ -13,8 +13,10 @@ TextureCache& TextureCache::Instance() {
 }
 
 TextureCache::~TextureCache() {
-  // At exit the process is going away; the textures are simply dropped.
-  m_textures.clear();
+  // Process exit: the cache gives back its reference to every texture; those
+  // that sprite frames still hold die with the frames.
+  m_pending.clear();
+  RemoveAllTextures();
 }
 
 Texture* TextureCache::AddImage(const std::string& path) {

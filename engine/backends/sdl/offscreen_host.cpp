@@ -11,6 +11,25 @@
 #include "engine/base/log.h"
 
 namespace eng {
+namespace {
+
+// A sanitizer build checks for leaks at exit. Mesa keeps allocations behind
+// EGL for the life of the process and SDL unloads it when video stops, so
+// its reports name no library and cannot be told apart from ours: there Auto
+// goes straight to the software renderer.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kAutoSkipsGles = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kAutoSkipsGles = true;
+#else
+constexpr bool kAutoSkipsGles = false;
+#endif
+#else
+constexpr bool kAutoSkipsGles = false;
+#endif
+
+}  // namespace
 
 std::unique_ptr<OffscreenHost> OffscreenHost::Create(Size size, Mode mode) {
   if (size.width < 1.f || size.height < 1.f) {
@@ -23,6 +42,7 @@ std::unique_ptr<OffscreenHost> OffscreenHost::Create(Size size, Mode mode) {
   if (mode == Mode::Auto && driver && std::strcmp(driver, "software") == 0) mode = Mode::Software;
   // GL ES with no graphics device is a software rasteriser too, only heavier.
   if (mode == Mode::Auto && !driver && !HasGraphicsDevice()) mode = Mode::Software;
+  if (mode == Mode::Auto && kAutoSkipsGles) mode = Mode::Software;
   std::unique_ptr<OffscreenHost> host(new OffscreenHost());
   host->m_size = Size(std::floor(size.width), std::floor(size.height));
   if ((mode == Mode::Auto || mode == Mode::Gles) && host->StartGles()) return host;

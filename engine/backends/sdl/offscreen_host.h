@@ -8,6 +8,8 @@
 //   SDL_RENDER_DRIVER names a driver;
 // - Software: SDL's software renderer on an in-memory surface, which needs
 //   no video driver at all and always works.
+// SDL_RENDER_DRIVER=software, or a build with AddressSanitizer (which would
+// report Mesa's allocations as leaks), makes Auto go straight to Software.
 
 #include <memory>
 #include <string>
