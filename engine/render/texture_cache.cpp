@@ -15,7 +15,6 @@ TextureCache& TextureCache::Instance() {
 TextureCache::~TextureCache() {
   // Process exit: the cache gives back its reference to every texture; those
   // that sprite frames still hold die with the frames.
-  m_pending.clear();
   RemoveAllTextures();
 }
 
