@@ -195,39 +195,47 @@ std::string Scrambled(std::string plain) {
 
 enum class Damage { CutToHalf, CutToTen, Random, DeepNesting };
 
+// What the damaged package must show, besides starting and playing.
+enum class Shows {
+  Anything,
+  AsMissing,  // the file cannot be used: the scene of a package without it
+  AsIntact,   // a picture whose header holds but whose body is cut: the same
+              // scene with transparent pixels (its size comes from the header)
+};
+
 struct PackageCase {
   const char* name;
   const char* file;  // under Rez/
   Damage damage;
-  bool sameAsMissing;
+  Shows shows;
 };
 
 const PackageCase kPackages[] = {
-    {"SheetPictureCutToHalf", "ui/Tex002.png", Damage::CutToHalf, true},
-    {"SheetPictureCutToTen", "ui/Tex002.png", Damage::CutToTen, true},
-    {"SheetPictureRandom", "ui/Tex002.png", Damage::Random, true},
-    {"FirstSheetPictureRandom", "ui/Tex001.png", Damage::Random, true},
-    {"SheetPlistCutToHalf", "ui/Tex003.plist", Damage::CutToHalf, true},
-    {"SheetPlistCutToTen", "ui/Tex003.plist", Damage::CutToTen, true},
-    {"SheetPlistRandom", "ui/Tex003.plist", Damage::Random, true},
-    {"SheetPlistNestedVeryDeep", "ui/Tex003.plist", Damage::DeepNesting, true},
-    {"ParticlesRandom", "ui/PocketIn.plist", Damage::Random, true},
-    {"LayoutCutToHalf", "data/data1.xml", Damage::CutToHalf, true},
-    {"LayoutCutToTen", "data/data1.xml", Damage::CutToTen, true},
-    {"LayoutRandom", "data/data1.xml", Damage::Random, true},
-    {"LayoutNestedVeryDeep", "data/data1.xml", Damage::DeepNesting, true},
-    {"LevelTableCutToHalf", "cfg/levels.csv", Damage::CutToHalf, false},
-    {"LevelTableRandom", "cfg/levels.csv", Damage::Random, true},
-    {"ConfigTableCutToTen", "cfg/config.csv", Damage::CutToTen, false},
-    {"CueTableRandom", "cfg/cue.csv", Damage::Random, true},
-    {"UpgradeTableCutToHalf", "cfg/upgrade.csv", Damage::CutToHalf, false},
-    {"FontCutToHalf", "fonts/AGB30.fnt", Damage::CutToHalf, false},
-    {"FontRandom", "fonts/AGB30.fnt", Damage::Random, true},
-    {"FontPageRandom", "fonts/AGB30.png", Damage::Random, true},
-    {"FontPageCutToTen", "fonts/VTT260.png", Damage::CutToTen, true},
-    {"SoundCutToHalf", "media/Click.ogg", Damage::CutToHalf, true},
-    {"SoundRandom", "media/Start.ogg", Damage::Random, true},
-    {"MusicCutToTen", "media/Menu.ogg", Damage::CutToTen, true},
+    {"SheetPictureCutToHalf", "ui/Tex002.png", Damage::CutToHalf, Shows::AsIntact},
+    {"SheetPictureCutToTen", "ui/Tex002.png", Damage::CutToTen, Shows::AsMissing},
+    {"SheetPictureRandom", "ui/Tex002.png", Damage::Random, Shows::AsMissing},
+    {"FirstSheetPictureRandom", "ui/Tex001.png", Damage::Random, Shows::AsMissing},
+    {"SheetPlistCutToHalf", "ui/Tex003.plist", Damage::CutToHalf, Shows::AsMissing},
+    {"SheetPlistCutToTen", "ui/Tex003.plist", Damage::CutToTen, Shows::AsMissing},
+    {"SheetPlistRandom", "ui/Tex003.plist", Damage::Random, Shows::AsMissing},
+    {"SheetPlistNestedVeryDeep", "ui/Tex003.plist", Damage::DeepNesting, Shows::AsMissing},
+    {"ParticlesRandom", "ui/PocketIn.plist", Damage::Random, Shows::AsMissing},
+    {"LayoutCutToHalf", "data/data1.xml", Damage::CutToHalf, Shows::AsMissing},
+    {"LayoutCutToTen", "data/data1.xml", Damage::CutToTen, Shows::AsMissing},
+    {"LayoutRandom", "data/data1.xml", Damage::Random, Shows::AsMissing},
+    {"LayoutNestedVeryDeep", "data/data1.xml", Damage::DeepNesting, Shows::AsMissing},
+    {"LevelTableCutToHalf", "cfg/levels.csv", Damage::CutToHalf, Shows::Anything},
+    {"LevelTableRandom", "cfg/levels.csv", Damage::Random, Shows::AsMissing},
+    {"ConfigTableCutToTen", "cfg/config.csv", Damage::CutToTen, Shows::Anything},
+    {"CueTableRandom", "cfg/cue.csv", Damage::Random, Shows::AsMissing},
+    {"UpgradeTableCutToHalf", "cfg/upgrade.csv", Damage::CutToHalf, Shows::Anything},
+    {"FontCutToHalf", "fonts/AGB30.fnt", Damage::CutToHalf, Shows::Anything},
+    {"FontRandom", "fonts/AGB30.fnt", Damage::Random, Shows::AsMissing},
+    {"FontPageRandom", "fonts/AGB30.png", Damage::Random, Shows::AsMissing},
+    {"FontPageCutToTen", "fonts/VTT260.png", Damage::CutToTen, Shows::AsMissing},
+    {"SoundCutToHalf", "media/Click.ogg", Damage::CutToHalf, Shows::AsMissing},
+    {"SoundRandom", "media/Start.ogg", Damage::Random, Shows::AsMissing},
+    {"MusicCutToTen", "media/Menu.ogg", Damage::CutToTen, Shows::AsMissing},
 };
 
 // The built package as links, so that one file can be replaced cheaply.
@@ -256,6 +264,7 @@ TEST_P(HostilePackage, TheGameStartsAndPlaysALevel) {
   faults::ScratchDir work("package");
   LinkPackage(work.path() / "hostile");
   LinkPackage(work.path() / "missing");
+  LinkPackage(work.path() / "intact");
   const fs::path damaged = work.path() / "hostile" / "Rez" / c.file;
   fs::remove(damaged);
   fs::remove(work.path() / "missing" / "Rez" / c.file);
@@ -286,10 +295,12 @@ TEST_P(HostilePackage, TheGameStartsAndPlaysALevel) {
   Played hostile = play("hostile");
   ASSERT_TRUE(hostile.exit.exited && hostile.exit.status == 0) << hostile.exit.Describe() << "\n" << hostile.log;
   ASSERT_FALSE(hostile.dump.empty()) << "no scene dump\n" << hostile.log;
-  if (!c.sameAsMissing) return;
-  Played missing = play("missing");
-  ASSERT_TRUE(missing.exit.exited && missing.exit.status == 0) << missing.exit.Describe();
-  EXPECT_EQ(hostile.dump, missing.dump) << "the game does not show what a missing " << c.file << " gives";
+  if (c.shows == Shows::Anything) return;
+  const bool asMissing = c.shows == Shows::AsMissing;
+  Played expected = play(asMissing ? "missing" : "intact");
+  ASSERT_TRUE(expected.exit.exited && expected.exit.status == 0) << expected.exit.Describe();
+  EXPECT_EQ(hostile.dump, expected.dump) << "the game does not show what " << (asMissing ? "a missing " : "an intact ")
+                                         << c.file << " gives";
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, HostilePackage, ::testing::ValuesIn(kPackages),
