@@ -23,12 +23,6 @@ namespace {
 
 constexpr const char* kShareMessage = "The best pool ball game for you!";
 
-void LoseLevel(CGuiWorldLayer* layer) {
-  layer->GameOver(false);
-  eng::GetAudioEngine().StopAllEffects();
-  layer->PlayEffect("Rez/media/GameOver.ogg");
-}
-
 }  // namespace
 
 void CGuiWorldLayer::ShowCue(bool /*afterUndo*/) {
@@ -83,7 +77,7 @@ void CGuiWorldLayer::ShowCue(bool /*afterUndo*/) {
   }
 
   if (m_bPlaying && IsRewardMode(m_eGameMode) && m_bFoul) {
-    LoseLevel(this);
+    LoseLevel();
     return;
   }
 
@@ -100,32 +94,18 @@ void CGuiWorldLayer::OnCueChange(int32_t delta) {
     const eng::Vec2 from = m_pCueFrame ? m_pCueFrame->GetPosition() : eng::Vec2();
     AddValEffect(nullptr, delta == -2 ? "Game_Cue2.png" : "Game_Cue1.png", from, middle, "", eng::Color3B{}, true,
                  false, true);
-    const uint32_t cost = static_cast<uint32_t>(-static_cast<int64_t>(delta));
-    if (cost < m_nCueLeft) {
-      m_nCueLeft -= cost;
-    } else {
-      m_nCueLeft = 0;
-      LoseLevel(this);
-    }
+    if (m_shot.ApplyCueChange(delta)) LoseLevel();
     if (delta == -2 && GetEffectsVolume() > 0.f) PlayEffect("Rez/media/Lose.ogg");
   } else {
     const eng::Vec2 to = m_pCueUnits ? m_pCueUnits->GetPosition() : eng::Vec2();
     AddValEffect(nullptr, "Game_CueAdd1.png", middle, to, "", eng::Color3B{}, true, true, true);
-    m_nCueLeft += static_cast<uint32_t>(delta);
+    m_shot.ApplyCueChange(delta);
   }
   UpdateCueInfo();
 }
 
 void CGuiWorldLayer::UpdateCountdown(float dt, uint32_t remaining, bool onlyWhite) {
-  if (!IsTimeMode(m_eGameMode)) return;
-  // The clock stops once the table is cleared without a foul.
-  if (!m_bFoul && remaining == 1 && onlyWhite) return;
-  if (m_fTimeLeft > dt) {
-    m_fTimeLeft -= dt;
-  } else {
-    m_fTimeLeft = 0.f;
-    LoseLevel(this);
-  }
+  if (m_shot.TickCountdown(dt, remaining, onlyWhite)) LoseLevel();
 }
 
 void CGuiWorldLayer::GameOver(bool win) {
@@ -141,9 +121,9 @@ void CGuiWorldLayer::GameOver(bool win) {
   }
 
   // Here even a running combo of one counts.
-  CloseCombo(1);
+  CloseCombo(kLevelComboMinimum);
 
-  const uint32_t stars = win ? (m_nStarCount < 3 ? m_nStarCount : 3) : 0;
+  const uint32_t stars = m_shot.WonStars(win);
   m_stReward = ComputeLevelReward(win, stars);
   ShowResult(true, win, stars);
   PayLevelReward(win, stars, m_stReward);
@@ -156,27 +136,7 @@ void CGuiWorldLayer::GameOver(bool win) {
 }
 
 _stLevelReward CGuiWorldLayer::ComputeLevelReward(bool win, uint32_t stars) const {
-  _stLevelReward reward;
-  if (m_nShotCount > 0) {
-    reward.accuracy = static_cast<float>(m_nPocketCount) / static_cast<float>(m_nShotCount) * 100.f;
-  }
-  if (!win || !m_pLevelCfg) return reward;
-  const _stLevelCfg& row = *m_pLevelCfg;
-  reward.levelCoins = row.winCoins[stars < 3 ? stars : 3];
-  if (reward.accuracy >= 100.f) {
-    reward.accuracyCoins = row.accuracyCoins100;
-  } else if (reward.accuracy >= 90.f) {
-    reward.accuracyCoins = row.accuracyCoins90;
-  } else if (reward.accuracy >= 80.f) {
-    reward.accuracyCoins = row.accuracyCoins80;
-  }
-  reward.comboCoins = m_nComboBonus;
-  reward.cueBonus = m_fCueAttr[CAT_REWARD];
-  reward.total = static_cast<uint32_t>(
-      static_cast<float>(reward.levelCoins + reward.accuracyCoins + reward.comboCoins) + reward.cueBonus);
-  reward.itemCoins = m_nMoneyItemCount * row.coinItemValue;
-  reward.itemLives = m_nLifeItemCount;
-  return reward;
+  return m_shot.ComputeLevelReward(win, stars, m_pLevelCfg, m_fCueAttr[CAT_REWARD]);
 }
 
 void CGuiWorldLayer::PayLevelReward(bool win, uint32_t stars, const _stLevelReward& reward) {

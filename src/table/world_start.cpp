@@ -89,8 +89,6 @@ void CGuiWorldLayer::StartGame(uint32_t level) {
   m_bPlaying = true;
 
   const uint32_t limit = data->GetLevelModeLimitData(level);
-  m_nCueLeft = limit;
-  m_fTimeLeft = static_cast<float>(limit);
   if (m_pMissionLabel) {
     m_pMissionLabel->SetString(m_pLevelCfg->mission);
     // A long mission shrinks to fit between the level number and the NEXT
@@ -100,29 +98,12 @@ void CGuiWorldLayer::StartGame(uint32_t level) {
     const float fit = width > kMissionRoom ? kMissionRoom / width : 1.f;
     m_pMissionLabel->SetScale(fit * gViewRate);
   }
-  m_nCueLeft = static_cast<uint32_t>(static_cast<float>(limit) + m_fCueAttr[CAT_CUE]);
-  m_fTimeLeft = static_cast<float>(limit) + m_fCueAttr[CAT_TIME];
-
-  m_nCombo = 0;
-  m_nShotPocketCount = 0;
-  m_nShotCount = 0;
-  m_nPocketCount = 0;
-  m_nComboBonus = 0;
-  m_nStarCount = 0;
-  m_nLifeItemCount = 0;
-  m_nMoneyItemCount = 0;
-  m_nTrayCount = 0;
-  m_nCueChange = 0;
-  m_bFoul = false;
+  m_shot.StartLevel(limit, m_fCueAttr[CAT_CUE], m_fCueAttr[CAT_TIME]);
   m_fHelpTime = 0.f;
-  m_fRetryTime = 0.f;
-  m_fBombTime = 0.f;
   m_fResultClock = 1000000.f;
   // The level's own clock, so its scheduled events fall on the same frames
   // however long the game has been running.
   m_fPlayTime = 0.f;
-  m_fLastPocketTime = 0.f;
-  m_vNextBalls.clear();
   for (_eSlotItem& item : m_eSlotItems) item = SLOT_ITEM_NONE;
   m_vSpinDir = eng::Vec2(0.f, 0.f);
   m_fCutAngle = 0.f;
@@ -146,7 +127,7 @@ void CGuiWorldLayer::StartGame(uint32_t level) {
         MakeCircleBody(kind, b2_dynamicBody, TableToMetres(point), kBallDiameter, kind > PHYSICS_WHITE_BALL);
     m_vBodySprites.push_back(sprite);
     if (kind == PHYSICS_WHITE_BALL) m_pWhiteBall = sprite;
-    if (IsColouredBallKind(kind)) m_vNextBalls.push_back(kind);
+    if (IsColouredBallKind(kind)) m_shot.queue.Push(kind);
   }
 
   for (uint32_t p = 0; p < 6; ++p) {
@@ -183,13 +164,10 @@ eng::Vec2 CGuiWorldLayer::LayoutToTable(eng::Vec2 layout) {
 }
 
 void CGuiWorldLayer::ShowNextBall() {
-  if (m_vNextBalls.empty()) return;
-  const _ePhysicsType front = m_vNextBalls.front();
-  SetBigBallFrame(m_pTargetBallImage, front);
-  m_eTargetBall = front;
-  m_vNextBalls.erase(m_vNextBalls.begin());
+  if (!m_shot.queue.Advance()) return;
+  SetBigBallFrame(m_pTargetBallImage, m_eTargetBall);
   if (!m_vNextBalls.empty()) {
-    SetBigBallFrame(m_pNextBallImage, m_vNextBalls.front());
+    SetBigBallFrame(m_pNextBallImage, m_shot.queue.Next());
     if (m_pNextBallImage) m_pNextBallImage->SetVisible(true);
   } else if (m_pNextBallImage) {
     m_pNextBallImage->SetVisible(false);
@@ -233,8 +211,7 @@ void CGuiWorldLayer::RetryBallInfo() {
 }
 
 void CGuiWorldLayer::UpdateWhiteBall() {
-  if (m_fRetryTime == 0.f || !(m_fRetryTime < m_fPlayTime)) return;
-  m_fRetryTime = 0.f;
+  if (!m_shot.TakeDueUndo(m_fPlayTime)) return;
   RetryBallInfo();
   UpdatePoolItem();
   ShowCue(true);
