@@ -83,3 +83,34 @@ inline bool InPocketReach(float ballX, float ballY, float pocketX, float pocketY
   const double dy = static_cast<double>(ballY) - pocketY;
   return std::sqrt(dx * dx + dy * dy) < kPocketReach;
 }
+
+// ---- Follow and draw ----
+
+// The strike mark rests at this height on the strike button (button
+// pixels); a mark more than kSpinDeadZone whole pixels above it strikes
+// the white ball above its centre (follow), below it under (draw).
+constexpr float kStrikeMarkRestY = 45.f;
+constexpr int kSpinDeadZone = 2;
+// The fullness of a hit counts up to this share (a full hit at 90 degrees
+// of cut would be 1).
+constexpr float kMaxHitFullness = 0.95f;
+
+// The follow/draw correction when the white ball's first contact with a
+// ball ends: its momentum (`px`, `py`, kg m/s) is turned towards the aim
+// direction (`aimX`, `aimY`, any length, not zero) for follow or back
+// against it for draw, the more the fuller the hit (`cutAngle` degrees).
+// The impulse to apply comes back in `ix`, `iy`.
+inline void FollowDrawImpulse(float px, float py, float aimX, float aimY, float cutAngle, bool follow, float* ix,
+                              float* iy) {
+  float h = cutAngle / 90.f;
+  if (h > kMaxHitFullness) h = kMaxHitFullness;
+  const float momentum = std::sqrt(px * px + py * py);
+  const float aimLength = std::sqrt(aimX * aimX + aimY * aimY);
+  const float scale = momentum / aimLength;
+  aimX *= scale;
+  aimY *= scale;
+  const float turnX = follow ? (1.f - h) * aimX : (1.f - h) * (-aimX);
+  const float turnY = follow ? (1.f - h) * aimY : (1.f - h) * (-aimY);
+  *ix = turnX - px + h * px;
+  *iy = turnY - py + h * py;
+}

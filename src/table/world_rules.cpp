@@ -25,6 +25,8 @@ namespace {
 
 constexpr int32 kVelocityIterations = 8;
 constexpr int32 kPositionIterations = 1;
+// The hint of the third level leaves on its own after this long.
+constexpr float kTimedHintSeconds = 5.f;
 
 }  // namespace
 
@@ -48,7 +50,7 @@ void CGuiWorldLayer::AdvanceClocks(float dt) {
   m_fPlayTime += dt;
   m_fHelpTime += dt;
   m_fResultClock += dt;
-  if (IsHelpVisible(4) && m_fHelpTime >= 5.f) SetHelpVisible(4, false);
+  if (IsHelpVisible(4) && m_fHelpTime >= kTimedHintSeconds) SetHelpVisible(4, false);
 }
 
 // The world is the table frame at every size, so the rest speeds (metres

@@ -438,4 +438,25 @@ TEST(BallRules, OffTableAndReach) {
   EXPECT_EQ(kDeskItemReach, 20.f);
 }
 
+TEST(BallRules, FollowTurnsTheMomentumTowardsTheAimAndDrawAgainstIt) {
+  struct Case {
+    const char* name;
+    float cut;    // degrees
+    bool follow;
+    float after[2];  // momentum after the impulse, from (0, 4) aimed along (1, 0)
+  } cases[] = {
+      {"thin hit, follow: all along the aim", 0.f, true, {4.f, 0.f}},
+      {"thin hit, draw: all back", 0.f, false, {-4.f, 0.f}},
+      {"half-full hit keeps half", 45.f, true, {2.f, 2.f}},
+      {"a full hit keeps at most 95 percent", 90.f, false, {-0.2f, 3.8f}},
+  };
+  for (const Case& c : cases) {
+    float ix = 0.f;
+    float iy = 0.f;
+    FollowDrawImpulse(0.f, 4.f, 3.f, 0.f, c.cut, c.follow, &ix, &iy);
+    EXPECT_NEAR(ix, c.after[0], 1e-5f) << c.name;
+    EXPECT_NEAR(4.f + iy, c.after[1], 1e-5f) << c.name;
+  }
+}
+
 }  // namespace
