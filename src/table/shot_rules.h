@@ -44,6 +44,10 @@ constexpr float kTrayFirstDelay = 0.5f;
 constexpr float kTrayNextDelay = 1.0f;
 // Won stars are counted up to three.
 constexpr uint32_t kMaxStars = 3;
+// A clean shot ending a combo of more than this many is praised aloud; one
+// of more than kComboShownAbove pocketed in the shot shows "combo".
+constexpr uint32_t kPraisedComboAbove = 2;
+constexpr uint32_t kComboShownAbove = 1;
 
 // The balls due, in order: the target, then the ones waiting.
 struct CTargetQueue {
@@ -170,6 +174,9 @@ class CShotRules {
   // The tray place of a ball starting into it now; only coloured balls
   // take a place.
   uint32_t TakeTraySlot(_ePhysicsType kind);
+
+  // A reward level is lost on any foul, once the shot has ended.
+  bool FoulLosesLevel() const { return IsRewardMode(mode) && foul; }
 
   // A fouled shot waits for its undo.
   bool IsUndoPending() const { return retryTime != 0.f; }

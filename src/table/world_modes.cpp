@@ -58,12 +58,12 @@ void CGuiWorldLayer::ShowCue(bool /*afterUndo*/) {
   }
 
   if (!m_bFoul) {
-    if (GetEffectsVolume() > 0.f && m_nCombo > 2) {
+    if (GetEffectsVolume() > 0.f && m_nCombo > kPraisedComboAbove) {
       static constexpr const char* kPraise[3] = {"Rez/media/Good1.ogg", "Rez/media/Good2.ogg",
                                                  "Rez/media/Good3.ogg"};
       PlayEffect(kPraise[m_nCombo % 3]);
     }
-    if (m_nCombo > 1 && m_nShotPocketCount > 0) {
+    if (m_nCombo > kComboShownAbove && m_nShotPocketCount > 0) {
       AddValEffect(nullptr, "Game_Combo.png", eng::Vec2(view.width + 200.f * s, view.height / 2.f + 30.f * s),
                    eng::Vec2(view.width / 2.f + 200.f * s, view.height / 2.f + 30.f * s), "", eng::Color3B{}, true,
                    false, true);
@@ -76,7 +76,7 @@ void CGuiWorldLayer::ShowCue(bool /*afterUndo*/) {
     m_nCueChange = 0;
   }
 
-  if (m_bPlaying && IsRewardMode(m_eGameMode) && m_bFoul) {
+  if (m_bPlaying && m_shot.FoulLosesLevel()) {
     LoseLevel();
     return;
   }
@@ -92,10 +92,10 @@ void CGuiWorldLayer::OnCueChange(int32_t delta) {
   const eng::Vec2 middle(view.width / 2.f + 130.f * s, view.height / 2.f - 30.f * s);
   if (delta < 0) {
     const eng::Vec2 from = m_pCueFrame ? m_pCueFrame->GetPosition() : eng::Vec2();
-    AddValEffect(nullptr, delta == -2 ? "Game_Cue2.png" : "Game_Cue1.png", from, middle, "", eng::Color3B{}, true,
-                 false, true);
+    const char* picture = delta == kFoulCueCost ? "Game_Cue2.png" : "Game_Cue1.png";
+    AddValEffect(nullptr, picture, from, middle, "", eng::Color3B{}, true, false, true);
     if (m_shot.ApplyCueChange(delta)) LoseLevel();
-    if (delta == -2 && GetEffectsVolume() > 0.f) PlayEffect("Rez/media/Lose.ogg");
+    if (delta == kFoulCueCost && GetEffectsVolume() > 0.f) PlayEffect("Rez/media/Lose.ogg");
   } else {
     const eng::Vec2 to = m_pCueUnits ? m_pCueUnits->GetPosition() : eng::Vec2();
     AddValEffect(nullptr, "Game_CueAdd1.png", middle, to, "", eng::Color3B{}, true, true, true);

@@ -17,7 +17,7 @@
 
 namespace {
 
-constexpr float kBallDiameter = 22.f;
+constexpr float kBallDiameter = 22.f;  // design pixels, balls and desk items alike
 
 void SetBigBallFrame(eng::Sprite* sprite, _ePhysicsType kind) {
   if (!sprite) return;

@@ -357,6 +357,22 @@ TEST(ShotRules, WhatALevelPays) {
   EXPECT_EQ(none.ComputeLevelReward(true, 3, &row, 0.f).accuracy, 0.f);  // no shot
 }
 
+TEST(ShotRules, OnlyARewardLevelIsLostOnAFoul) {
+  const struct {
+    _eGameMode mode;
+    bool foul;
+    bool lost;
+  } cases[] = {{GAME_MODE_REWARD_CUE, true, true},   {GAME_MODE_REWARD_TIME, true, true},
+               {GAME_MODE_REWARD_CUE, false, false}, {GAME_MODE_CUE_LIMIT, true, false},
+               {GAME_MODE_TIME_LIMIT, true, false}};
+  for (const auto& c : cases) {
+    CShotRules rules;
+    rules.mode = c.mode;
+    rules.foul = c.foul;
+    EXPECT_EQ(rules.FoulLosesLevel(), c.lost) << c.mode << " " << c.foul;
+  }
+}
+
 TEST(ShotRules, WonStarsAreCountedUpToThree) {
   CShotRules rules;
   const uint32_t counts[] = {0, 1, 3, 5};
