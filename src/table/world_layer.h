@@ -152,6 +152,11 @@ class CGuiWorldLayer : public OrraLayer {
   static eng::Vec2 LayoutToTable(eng::Vec2 layout);
 
   // ---- Modes and end of level (world_modes.cpp) ----
+  // Steps of ShowCue: where the cue first points (screen), the cue and the
+  // power slider put back, the praise of a clean shot.
+  eng::Vec2 FirstBallOnScreen() const;
+  void PlaceCueOnWhiteBall();
+  void PraiseCleanShot();
   // Clears the table after a level: balls, tray, cue and hints.
   void EndGame();
   void ExitGame();
@@ -222,6 +227,17 @@ class CGuiWorldLayer : public OrraLayer {
   // The shot is over: combo, moving pocket items, the cue back, the queue.
   void EndShot();
   void UpdateBombClock(float dt);
+  // The ball at `*ball` (an index of m_vBodySprites) takes what it reaches;
+  // true when it has left the table (its entry is gone, `*ball` is the
+  // next entry's index).
+  bool UpdateBallContact(size_t* ball);
+  // What a ball at `p` (table frame) reached this frame.
+  struct _stBallReach {
+    int pocket = -1;            // the last pocket in reach, -1 none
+    eng::Vec2 pocketPosition;   // its centre on screen
+    bool bomb = false;          // a bomb took the ball
+  };
+  _stBallReach TakeDeskItemsAndFindPocket(eng::Vec2 p, size_t* ball);
   // The desk item at `item` is taken by the ball at `*ball` (an index of
   // m_vBodySprites; it moves when the item came before it). True for the
   // bomb, which takes the ball with it.

@@ -25,65 +25,65 @@ constexpr const char* kShareMessage = "The best pool ball game for you!";
 
 }  // namespace
 
+// A new turn: the cue on the white ball aimed at the first coloured ball,
+// the praise of a clean combo, the shot paid; a reward level ends on a foul.
 void CGuiWorldLayer::ShowCue(bool /*afterUndo*/) {
   if (IsCueVisible()) return;
-  const float s = TableScale();
-  const eng::Size view = GetViewSize();
-
-  // Aim at the first coloured ball still on the table.
-  eng::Vec2 aim(view.width, view.height / 2.f);
-  for (const CBodySprite* sprite : m_vBodySprites) {
-    if (!IsColouredBallKind(sprite->m_eType)) continue;
-    if (sprite->m_pImage) {
-      aim = sprite->m_pImage->GetPosition();
-    } else {
-      aim = ScreenPosition(sprite->m_pBody) - eng::Vec2(s, s);
-    }
-    break;
-  }
-
+  const eng::Vec2 aim = FirstBallOnScreen();
   ResetStrikeMark();
-
-  if (m_pWhiteBall) {
-    if (m_pCue) {
-      m_pCue->SetPosition(ScreenPosition(m_pWhiteBall->m_pBody));
-      m_pCue->SetVisible(true);
-    }
-    // The slider glides back to rest, unless a finger already holds it: a
-    // pull started while the balls rolled began at rest and follows it.
-    if (m_pPowerCue && !m_bPowerDrag) {
-      m_pPowerCue->StopAllActions();
-      m_pPowerCue->RunAction(eng::MoveTo::Create(1.f, eng::Vec2(0.f, 185.f * s)));
-    }
-  }
-
-  if (!m_bFoul) {
-    if (GetEffectsVolume() > 0.f && m_nCombo > kPraisedComboAbove) {
-      static constexpr const char* kPraise[3] = {"Rez/media/Good1.ogg", "Rez/media/Good2.ogg",
-                                                 "Rez/media/Good3.ogg"};
-      PlayEffect(kPraise[m_nCombo % 3]);
-    }
-    if (m_nCombo > kComboShownAbove && m_nShotPocketCount > 0) {
-      AddValEffect(nullptr, "Game_Combo.png", eng::Vec2(view.width + 200.f * s, view.height / 2.f + 30.f * s),
-                   eng::Vec2(view.width / 2.f + 200.f * s, view.height / 2.f + 30.f * s), "", eng::Color3B{}, true,
-                   false, true);
-      PlayEffect("Rez/media/Combo.ogg");
-    }
-  }
-
+  PlaceCueOnWhiteBall();
+  if (!m_bFoul) PraiseCleanShot();
   if (IsCueMode(m_eGameMode) && m_nCueChange != 0) {
     OnCueChange(m_nCueChange);
     m_nCueChange = 0;
   }
-
   if (m_bPlaying && m_shot.FoulLosesLevel()) {
     LoseLevel();
     return;
   }
-
   m_vAimTarget = aim;
   CueFaceTo(aim);
   m_bAimStarted = true;
+}
+
+eng::Vec2 CGuiWorldLayer::FirstBallOnScreen() const {
+  const float s = TableScale();
+  const eng::Size view = GetViewSize();
+  for (const CBodySprite* sprite : m_vBodySprites) {
+    if (!IsColouredBallKind(sprite->m_eType)) continue;
+    if (sprite->m_pImage) return sprite->m_pImage->GetPosition();
+    return ScreenPosition(sprite->m_pBody) - eng::Vec2(s, s);
+  }
+  return {view.width, view.height / 2.f};
+}
+
+void CGuiWorldLayer::PlaceCueOnWhiteBall() {
+  if (!m_pWhiteBall) return;
+  if (m_pCue) {
+    m_pCue->SetPosition(ScreenPosition(m_pWhiteBall->m_pBody));
+    m_pCue->SetVisible(true);
+  }
+  // The slider glides back to rest, unless a finger already holds it: a
+  // pull started while the balls rolled began at rest and follows it.
+  if (m_pPowerCue && !m_bPowerDrag) {
+    m_pPowerCue->StopAllActions();
+    m_pPowerCue->RunAction(eng::MoveTo::Create(1.f, eng::Vec2(0.f, 185.f * TableScale())));
+  }
+}
+
+void CGuiWorldLayer::PraiseCleanShot() {
+  const float s = TableScale();
+  const eng::Size view = GetViewSize();
+  if (GetEffectsVolume() > 0.f && m_nCombo > kPraisedComboAbove) {
+    static constexpr const char* kPraise[3] = {"Rez/media/Good1.ogg", "Rez/media/Good2.ogg", "Rez/media/Good3.ogg"};
+    PlayEffect(kPraise[m_nCombo % 3]);
+  }
+  if (m_nCombo > kComboShownAbove && m_nShotPocketCount > 0) {
+    AddValEffect(nullptr, "Game_Combo.png", eng::Vec2(view.width + 200.f * s, view.height / 2.f + 30.f * s),
+                 eng::Vec2(view.width / 2.f + 200.f * s, view.height / 2.f + 30.f * s), "", eng::Color3B{}, true,
+                 false, true);
+    PlayEffect("Rez/media/Combo.ogg");
+  }
 }
 
 void CGuiWorldLayer::OnCueChange(int32_t delta) {

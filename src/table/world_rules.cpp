@@ -149,52 +149,49 @@ void CGuiWorldLayer::CloseCombo(uint32_t minimum) {
 // pictures of a pocketing are placed on screen.
 void CGuiWorldLayer::UpdateContact() {
   for (size_t i = 0; i < m_vBodySprites.size();) {
-    CBodySprite* entry = m_vBodySprites[i];
-    const _ePhysicsType kind = entry->m_eType;
-    if (!IsBallKind(kind)) {
-      ++i;
+    if (!IsBallKind(m_vBodySprites[i]->m_eType) || !UpdateBallContact(&i)) ++i;
+  }
+}
+
+bool CGuiWorldLayer::UpdateBallContact(size_t* ball) {
+  CBodySprite* entry = m_vBodySprites[*ball];
+  const _ePhysicsType kind = entry->m_eType;
+  const eng::Vec2 p = TablePosition(entry->m_pBody);
+  const _stBallReach reach = TakeDeskItemsAndFindPocket(p, ball);
+  if (reach.pocket == -1 && !reach.bomb && !IsOffTable(p.x, p.y)) return false;
+
+  if (!reach.bomb) {
+    // Off the table counts as pocketed in pocket 0, its pictures at (0, 0).
+    const uint32_t pocket = reach.pocket == -1 ? 0u : static_cast<uint32_t>(reach.pocket);
+    OnPocketBall(pocket, reach.pocketPosition, kind);
+    if (GetEffectsVolume() > 0.f) PlayEffect("Rez/media/BallPocket.ogg");
+  }
+  if (entry == m_pWhiteBall) m_pWhiteBall = nullptr;
+  m_vBodySprites.erase(m_vBodySprites.begin() + static_cast<std::ptrdiff_t>(*ball));
+  entry->OnDestory(this, m_pWorld);
+  return true;
+}
+
+CGuiWorldLayer::_stBallReach CGuiWorldLayer::TakeDeskItemsAndFindPocket(eng::Vec2 p, size_t* ball) {
+  _stBallReach reach;
+  for (size_t j = 0; j < m_vBodySprites.size();) {
+    CBodySprite* other = m_vBodySprites[j];
+    const _ePhysicsType otherKind = other->m_eType;
+    if (IsDeskItemKind(otherKind) && Math_p2pDistance(p, TablePosition(other->m_pBody)) < kDeskItemReach) {
+      reach.bomb = PickUpDeskItem(j, ball);
+      if (reach.bomb) break;
       continue;
     }
-    const eng::Vec2 p = TablePosition(entry->m_pBody);
-
-    int pocket = -1;
-    eng::Vec2 pocketPosition(0.f, 0.f);
-    bool bomb = false;
-    for (size_t j = 0; j < m_vBodySprites.size();) {
-      CBodySprite* other = m_vBodySprites[j];
-      const _ePhysicsType otherKind = other->m_eType;
-      if (IsDeskItemKind(otherKind) && Math_p2pDistance(p, TablePosition(other->m_pBody)) < kDeskItemReach) {
-        bomb = PickUpDeskItem(j, &i);
-        if (bomb) break;
-        continue;
-      }
-      if (IsPocketKind(otherKind)) {
-        const eng::Vec2 centre = TablePosition(other->m_pBody);
-        if (InPocketReach(p.x, p.y, centre.x, centre.y)) {
-          pocket = otherKind - PHYSICS_POCKET_BOTTOM_LEFT;
-          pocketPosition = TableToScreen(centre);
-        }
-      }
-      ++j;
-    }
-
-    if (pocket == -1) {
-      if (IsOffTable(p.x, p.y)) {
-        pocket = 0;  // off the table: counted as pocketed, pictures at (0, 0)
-      } else if (!bomb) {
-        ++i;
-        continue;
+    if (IsPocketKind(otherKind)) {
+      const eng::Vec2 centre = TablePosition(other->m_pBody);
+      if (InPocketReach(p.x, p.y, centre.x, centre.y)) {
+        reach.pocket = otherKind - PHYSICS_POCKET_BOTTOM_LEFT;
+        reach.pocketPosition = TableToScreen(centre);
       }
     }
-    if (!bomb) {
-      OnPocketBall(static_cast<uint32_t>(pocket), pocketPosition, kind);
-      if (GetEffectsVolume() > 0.f) PlayEffect("Rez/media/BallPocket.ogg");
-    }
-
-    if (entry == m_pWhiteBall) m_pWhiteBall = nullptr;
-    m_vBodySprites.erase(m_vBodySprites.begin() + static_cast<std::ptrdiff_t>(i));
-    entry->OnDestory(this, m_pWorld);
+    ++j;
   }
+  return reach;
 }
 
 bool CGuiWorldLayer::PickUpDeskItem(size_t item, size_t* ball) {
