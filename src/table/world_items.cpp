@@ -76,23 +76,8 @@ void CGuiWorldLayer::SetPoolItem(uint32_t pocket, _eSlotItem item) {
 
 void CGuiWorldLayer::UpdatePoolItem() {
   _eSlotItem next[6];
-  uint32_t freePockets[6];
-  uint32_t freeCount = 0;
-  for (uint32_t p = 0; p < 6; ++p) {
-    if (IsFixedSlotItem(m_eSlotItems[p])) {
-      next[p] = m_eSlotItems[p];
-    } else {
-      next[p] = SLOT_ITEM_NONE;
-      freePockets[freeCount++] = p;
-    }
-  }
-  for (uint32_t p = 0; p < 6; ++p) {
-    if (!IsMovingSlotItem(m_eSlotItems[p]) || freeCount == 0) continue;
-    const uint32_t r = static_cast<uint32_t>(lrand48() % static_cast<long>(freeCount));
-    next[freePockets[r]] = m_eSlotItems[p];
-    for (uint32_t k = r; k + 1 < freeCount; ++k) freePockets[k] = freePockets[k + 1];
-    --freeCount;
-  }
+  NextPocketItems(m_eSlotItems, next,
+                  [](uint32_t n) { return static_cast<uint32_t>(lrand48() % static_cast<long>(n)); });
   for (uint32_t p = 0; p < 6; ++p) SetPoolItem(p, next[p]);
 }
 
@@ -116,29 +101,26 @@ void CGuiWorldLayer::CollectPocketItem(uint32_t pocket, _eSlotItem item) {
   const float s = TableScale();
   const eng::Vec2 centre = pocket < m_vBodySprites.size() ? PixelPosition(m_vBodySprites[pocket]->m_pBody) : eng::Vec2();
   const eng::Vec2 above(centre.x, centre.y + 150.f * s);
-  switch (item) {
-    case SLOT_ITEM_STAR:
-    case SLOT_ITEM_RANDOM_STAR:
+  const _eItemGain gain = m_shot.CollectPocketItem(item);
+  // A fixed item is taken; a moving one stays in play.
+  const bool fixed = IsFixedSlotItem(item);
+  switch (gain) {
+    case ITEM_GAIN_STAR:
       PlayEffect("Rez/media/EatItem.ogg");
-      ++m_nStarCount;
       AddValEffect(nullptr, "Game_Img_Slot_003.png", centre, above, "", eng::Color3B{}, true, false, false);
-      if (item == SLOT_ITEM_STAR) SetPoolItem(pocket, SLOT_ITEM_NONE);
+      if (fixed) SetPoolItem(pocket, SLOT_ITEM_NONE);
       break;
-    case SLOT_ITEM_LIFE:
-    case SLOT_ITEM_RANDOM_LIFE:
+    case ITEM_GAIN_LIFE:
       PlayEffect("Rez/media/EatItem.ogg");
-      ++m_nLifeItemCount;
       SetLifeLabel();
       AddValEffect(nullptr, "Game_Img_Slot_004.png", centre, above, "", eng::Color3B{}, true, false, false);
-      if (item == SLOT_ITEM_LIFE) SetPoolItem(pocket, SLOT_ITEM_NONE);
+      if (fixed) SetPoolItem(pocket, SLOT_ITEM_NONE);
       PlayEffect("Rez/media/EatItem.ogg");
       break;
-    case SLOT_ITEM_MONEY:
-    case SLOT_ITEM_RANDOM_MONEY:
-      ++m_nMoneyItemCount;
+    case ITEM_GAIN_MONEY:
       SetMoneyLabel();
       AddValEffect(nullptr, "Game_Img_Slot_005.png", centre, above, "", eng::Color3B{}, true, false, false);
-      if (item == SLOT_ITEM_MONEY) SetPoolItem(pocket, SLOT_ITEM_NONE);
+      if (fixed) SetPoolItem(pocket, SLOT_ITEM_NONE);
       PlayEffect("Rez/media/EatItem.ogg");
       break;
     default:
@@ -149,29 +131,20 @@ void CGuiWorldLayer::CollectPocketItem(uint32_t pocket, _eSlotItem item) {
 void CGuiWorldLayer::OnCollisonDeskItem(_ePhysicsType kind, eng::Vec2 position) {
   const float s = TableScale();
   const eng::Vec2 above(position.x, position.y + 150.f * s);
-  switch (kind) {
-    case PHYSICS_BOMB:
-      if (IsCueMode(m_eGameMode)) {
-        m_nCueChange = -static_cast<int32_t>(m_nCueLeft);
-      } else if (IsTimeMode(m_eGameMode) && !m_bFoul) {
-        m_fTimeLeft = 3.f;
-      }
-      m_bFoul = true;
+  switch (m_shot.OnDeskItem(kind)) {
+    case ITEM_GAIN_BOMB:
       if (GetEffectsVolume() > 0.f) PlayEffect("Rez/media/Bomb.ogg");
       break;
-    case PHYSICS_STAR:
-      ++m_nStarCount;
+    case ITEM_GAIN_STAR:
       AddValEffect(nullptr, "Game_Img_Slot_003.png", position, above, "", eng::Color3B{}, true, false, false);
       PlayEffect("Rez/media/EatItem.ogg");
       break;
-    case PHYSICS_LIFE:
-      ++m_nLifeItemCount;
+    case ITEM_GAIN_LIFE:
       SetLifeLabel();
       AddValEffect(nullptr, "Game_Img_Slot_004.png", position, above, "", eng::Color3B{}, true, false, false);
       PlayEffect("Rez/media/EatItem.ogg");
       break;
-    case PHYSICS_MONEY:
-      ++m_nMoneyItemCount;
+    case ITEM_GAIN_MONEY:
       SetMoneyLabel();
       AddValEffect(nullptr, "Game_Img_Slot_005.png", position, above, "", eng::Color3B{}, true, false, false);
       PlayEffect("Rez/media/EatItem.ogg");

@@ -9,6 +9,15 @@
 //                      shot, its undo and the clearing of the table
 //   world_rules.cpp    the frame update: stepping, resting, pocketing, the
 //                      bomb clock, the tray and the floating effects
+//
+// The rules themselves are plain objects the layer owns and calls:
+//   shot_rules.h       CShotRules: target queue, fouls and the undo's
+//                      timing, combos, cue count and countdown, items, the
+//                      bomb clock, the tray's timing, end checks, reward
+//   ball_rules.h       rolling resistance and rest, the off-table bound,
+//                      the reach of pockets and desk items
+// The layer's members of that state (m_nCombo, m_bFoul, ...) are names of
+// the fields of m_shot.
 //   world_items.cpp    pocket items and desk items
 //   world_modes.cpp    end of shot, cue count, countdown, end of level, the
 //                      reward, sharing milestones and the win advert
@@ -35,6 +44,7 @@
 #include "data/data_manager.h"
 #include "engine/base/math.h"
 #include "gui/orra_layer.h"
+#include "table/shot_rules.h"
 #include "table/table_types.h"
 
 class b2World;
@@ -73,18 +83,6 @@ struct _stPocketBall {
 struct _stVal {
   eng::Node* node = nullptr;
   eng::Action* action = nullptr;
-};
-
-// The coins of a finished level, row by row as the result panel shows them.
-struct _stLevelReward {
-  uint32_t levelCoins = 0;     // winCoins of the stars
-  float accuracy = 0.f;        // percent; 0 without a shot
-  uint32_t accuracyCoins = 0;
-  uint32_t comboCoins = 0;
-  float cueBonus = 0.f;        // the cue's reward attribute
-  uint32_t total = 0;          // what the rows add up to
-  uint32_t itemCoins = 0;      // coin items taken x coinItemValue, paid besides
-  uint32_t itemLives = 0;
 };
 
 class CGuiWorldLayer : public OrraLayer {
@@ -154,6 +152,11 @@ class CGuiWorldLayer : public OrraLayer {
   static eng::Vec2 LayoutToTable(eng::Vec2 layout);
 
   // ---- Modes and end of level (world_modes.cpp) ----
+  // Steps of ShowCue: where the cue first points (screen), the cue and the
+  // power slider put back, the praise of a clean shot.
+  eng::Vec2 FirstBallOnScreen() const;
+  void PlaceCueOnWhiteBall();
+  void PraiseCleanShot();
   // Clears the table after a level: balls, tray, cue and hints.
   void EndGame();
   void ExitGame();
@@ -209,6 +212,40 @@ class CGuiWorldLayer : public OrraLayer {
   // Levels won since the process started; every fifth win shows an advert.
   static uint32_t s_nWinCount;
 
+  // ---- Steps of the frame update and the pocket test (world_rules.cpp) ----
+  // What the bodies of the table were after this frame's world step.
+  struct _stTableCount {
+    uint32_t remaining = 0;  // balls, and desk items still to take in reward modes
+    bool onlyWhite = true;   // no coloured ball is left
+    bool allResting = true;  // no ball moves or turns
+  };
+  void AdvanceClocks(float dt);
+  // Rolling resistance and rest for every body; the pictures follow them.
+  _stTableCount SettleBodies(float dt);
+  // The level is won, or the shot has ended, once every ball rests.
+  void CheckRest(const _stTableCount& count);
+  // The shot is over: combo, moving pocket items, the cue back, the queue.
+  void EndShot();
+  void UpdateBombClock(float dt);
+  // The ball at `*ball` (an index of m_vBodySprites) takes what it reaches;
+  // true when it has left the table (its entry is gone, `*ball` is the
+  // next entry's index).
+  bool UpdateBallContact(size_t* ball);
+  // What a ball at `p` (table frame) reached this frame.
+  struct _stBallReach {
+    int pocket = -1;            // the last pocket in reach, -1 none
+    eng::Vec2 pocketPosition;   // its centre on screen
+    bool bomb = false;          // a bomb took the ball
+  };
+  _stBallReach TakeDeskItemsAndFindPocket(eng::Vec2 p, size_t* ball);
+  // The desk item at `item` is taken by the ball at `*ball` (an index of
+  // m_vBodySprites; it moves when the item came before it). True for the
+  // bomb, which takes the ball with it.
+  bool PickUpDeskItem(size_t item, size_t* ball);
+  void SetOffBomb(eng::Vec2 onScreen);
+  void WinLevel();
+  void LoseLevel();
+
   // ---- Helpers shared by the files ----
   eng::Size GetViewSize() const;
   // The data manager of the kernel; null before the kernel exists.
@@ -236,7 +273,7 @@ class CGuiWorldLayer : public OrraLayer {
   bool IsHelpVisible(int index) const;
   bool IsCueVisible() const;
   // A fouled shot waits for its undo (m_fRetryTime set); no strike until then.
-  bool IsUndoPending() const { return m_fRetryTime != 0.f; }
+  bool IsUndoPending() const { return m_shot.IsUndoPending(); }
   float GetEffectsVolume() const;
   void PlayEffect(const char* path);
 
@@ -249,39 +286,42 @@ class CGuiWorldLayer : public OrraLayer {
   CBodySprite* m_pWhiteBall = nullptr;              // none while off the table
 
   // ---- Level ----
+  // The rules of the shot and the level and their state (shot_rules.h);
+  // the members below of that state are its fields under the layer's names.
+  CShotRules m_shot;
   uint32_t m_nLevel = 0;
-  _eGameMode m_eGameMode = GAME_MODE_CUE_LIMIT;
+  _eGameMode& m_eGameMode = m_shot.mode;
   const _stLevelCfg* m_pLevelCfg = nullptr;         // not owned
   float m_fCueAttr[5] = {};                         // by eCueAttrType
   bool m_bPlaying = false;
-  uint32_t m_nCueLeft = 0;
-  float m_fTimeLeft = 180.f;
-  std::vector<_ePhysicsType> m_vNextBalls;          // waiting to become the target
-  _ePhysicsType m_eTargetBall = kNoPhysicsType;
+  uint32_t& m_nCueLeft = m_shot.cueLeft;
+  float& m_fTimeLeft = m_shot.timeLeft;
+  std::vector<_ePhysicsType>& m_vNextBalls = m_shot.queue.next;  // waiting to become the target
+  _ePhysicsType& m_eTargetBall = m_shot.queue.target;
   _eSlotItem m_eSlotItems[6] = {};
   std::vector<_stBall> m_vBallInfo;                 // the table before the shot, table frame
 
   // ---- Counters of play ----
-  uint32_t m_nCombo = 0;
-  uint32_t m_nShotPocketCount = 0;
-  uint32_t m_nShotCount = 0;
-  uint32_t m_nPocketCount = 0;
-  uint32_t m_nComboBonus = 0;
-  uint32_t m_nStarCount = 0;
-  uint32_t m_nMoneyItemCount = 0;
-  uint32_t m_nLifeItemCount = 0;
-  uint32_t m_nTrayCount = 0;
-  int32_t m_nCueChange = 0;
-  bool m_bFoul = false;
+  uint32_t& m_nCombo = m_shot.combo;
+  uint32_t& m_nShotPocketCount = m_shot.shotPocketCount;
+  uint32_t& m_nShotCount = m_shot.shotCount;
+  uint32_t& m_nPocketCount = m_shot.pocketCount;
+  uint32_t& m_nComboBonus = m_shot.comboBonus;
+  uint32_t& m_nStarCount = m_shot.starCount;
+  uint32_t& m_nMoneyItemCount = m_shot.moneyItemCount;
+  uint32_t& m_nLifeItemCount = m_shot.lifeItemCount;
+  uint32_t& m_nTrayCount = m_shot.trayCount;
+  int32_t& m_nCueChange = m_shot.cueChange;
+  bool& m_bFoul = m_shot.foul;
   uint32_t m_nTimeLoopSound = 0;                    // id of the last-seconds loop, 0 = none
 
   // ---- Clocks (seconds; the result clock in milliseconds) ----
   float m_fPlayTime = 0.f;
-  float m_fRetryTime = 0.f;                         // play clock of the pending undo, 0 = none
+  float& m_fRetryTime = m_shot.retryTime;           // play clock of the pending undo, 0 = none
   float m_fHelpTime = 0.f;
-  float m_fBombTime = 0.f;                          // since the bomb went off, 0 = none
+  float& m_fBombTime = m_shot.bombTime;             // since the bomb went off, 0 = none
   float m_fResultClock = 1000000.f;
-  float m_fLastPocketTime = 0.f;
+  float& m_fLastPocketTime = m_shot.lastPocketTime;
 
   // ---- Tray and effects ----
   std::vector<_stPocketBall> m_vPocketBalls;

@@ -23,73 +23,67 @@ namespace {
 
 constexpr const char* kShareMessage = "The best pool ball game for you!";
 
-void LoseLevel(CGuiWorldLayer* layer) {
-  layer->GameOver(false);
-  eng::GetAudioEngine().StopAllEffects();
-  layer->PlayEffect("Rez/media/GameOver.ogg");
-}
-
 }  // namespace
 
+// A new turn: the cue on the white ball aimed at the first coloured ball,
+// the praise of a clean combo, the shot paid; a reward level ends on a foul.
 void CGuiWorldLayer::ShowCue(bool /*afterUndo*/) {
   if (IsCueVisible()) return;
-  const float s = TableScale();
-  const eng::Size view = GetViewSize();
-
-  // Aim at the first coloured ball still on the table.
-  eng::Vec2 aim(view.width, view.height / 2.f);
-  for (const CBodySprite* sprite : m_vBodySprites) {
-    if (!IsColouredBallKind(sprite->m_eType)) continue;
-    if (sprite->m_pImage) {
-      aim = sprite->m_pImage->GetPosition();
-    } else {
-      aim = ScreenPosition(sprite->m_pBody) - eng::Vec2(s, s);
-    }
-    break;
-  }
-
+  const eng::Vec2 aim = FirstBallOnScreen();
   ResetStrikeMark();
-
-  if (m_pWhiteBall) {
-    if (m_pCue) {
-      m_pCue->SetPosition(ScreenPosition(m_pWhiteBall->m_pBody));
-      m_pCue->SetVisible(true);
-    }
-    // The slider glides back to rest, unless a finger already holds it: a
-    // pull started while the balls rolled began at rest and follows it.
-    if (m_pPowerCue && !m_bPowerDrag) {
-      m_pPowerCue->StopAllActions();
-      m_pPowerCue->RunAction(eng::MoveTo::Create(1.f, eng::Vec2(0.f, 185.f * s)));
-    }
-  }
-
-  if (!m_bFoul) {
-    if (GetEffectsVolume() > 0.f && m_nCombo > 2) {
-      static constexpr const char* kPraise[3] = {"Rez/media/Good1.ogg", "Rez/media/Good2.ogg",
-                                                 "Rez/media/Good3.ogg"};
-      PlayEffect(kPraise[m_nCombo % 3]);
-    }
-    if (m_nCombo > 1 && m_nShotPocketCount > 0) {
-      AddValEffect(nullptr, "Game_Combo.png", eng::Vec2(view.width + 200.f * s, view.height / 2.f + 30.f * s),
-                   eng::Vec2(view.width / 2.f + 200.f * s, view.height / 2.f + 30.f * s), "", eng::Color3B{}, true,
-                   false, true);
-      PlayEffect("Rez/media/Combo.ogg");
-    }
-  }
-
+  PlaceCueOnWhiteBall();
+  if (!m_bFoul) PraiseCleanShot();
   if (IsCueMode(m_eGameMode) && m_nCueChange != 0) {
     OnCueChange(m_nCueChange);
     m_nCueChange = 0;
   }
-
-  if (m_bPlaying && IsRewardMode(m_eGameMode) && m_bFoul) {
-    LoseLevel(this);
+  if (m_bPlaying && m_shot.FoulLosesLevel()) {
+    LoseLevel();
     return;
   }
-
   m_vAimTarget = aim;
   CueFaceTo(aim);
   m_bAimStarted = true;
+}
+
+eng::Vec2 CGuiWorldLayer::FirstBallOnScreen() const {
+  const float s = TableScale();
+  const eng::Size view = GetViewSize();
+  for (const CBodySprite* sprite : m_vBodySprites) {
+    if (!IsColouredBallKind(sprite->m_eType)) continue;
+    if (sprite->m_pImage) return sprite->m_pImage->GetPosition();
+    return ScreenPosition(sprite->m_pBody) - eng::Vec2(s, s);
+  }
+  return {view.width, view.height / 2.f};
+}
+
+void CGuiWorldLayer::PlaceCueOnWhiteBall() {
+  if (!m_pWhiteBall) return;
+  if (m_pCue) {
+    m_pCue->SetPosition(ScreenPosition(m_pWhiteBall->m_pBody));
+    m_pCue->SetVisible(true);
+  }
+  // The slider glides back to rest, unless a finger already holds it: a
+  // pull started while the balls rolled began at rest and follows it.
+  if (m_pPowerCue && !m_bPowerDrag) {
+    m_pPowerCue->StopAllActions();
+    m_pPowerCue->RunAction(eng::MoveTo::Create(1.f, eng::Vec2(0.f, 185.f * TableScale())));
+  }
+}
+
+void CGuiWorldLayer::PraiseCleanShot() {
+  const float s = TableScale();
+  const eng::Size view = GetViewSize();
+  if (GetEffectsVolume() > 0.f && m_nCombo > kPraisedComboAbove) {
+    static constexpr const char* kPraise[3] = {"Rez/media/Good1.ogg", "Rez/media/Good2.ogg", "Rez/media/Good3.ogg"};
+    PlayEffect(kPraise[m_nCombo % 3]);
+  }
+  if (m_nCombo > kComboShownAbove && m_nShotPocketCount > 0) {
+    AddValEffect(nullptr, "Game_Combo.png", eng::Vec2(view.width + 200.f * s, view.height / 2.f + 30.f * s),
+                 eng::Vec2(view.width / 2.f + 200.f * s, view.height / 2.f + 30.f * s), "", eng::Color3B{}, true,
+                 false, true);
+    PlayEffect("Rez/media/Combo.ogg");
+  }
 }
 
 void CGuiWorldLayer::OnCueChange(int32_t delta) {
@@ -98,34 +92,20 @@ void CGuiWorldLayer::OnCueChange(int32_t delta) {
   const eng::Vec2 middle(view.width / 2.f + 130.f * s, view.height / 2.f - 30.f * s);
   if (delta < 0) {
     const eng::Vec2 from = m_pCueFrame ? m_pCueFrame->GetPosition() : eng::Vec2();
-    AddValEffect(nullptr, delta == -2 ? "Game_Cue2.png" : "Game_Cue1.png", from, middle, "", eng::Color3B{}, true,
-                 false, true);
-    const uint32_t cost = static_cast<uint32_t>(-static_cast<int64_t>(delta));
-    if (cost < m_nCueLeft) {
-      m_nCueLeft -= cost;
-    } else {
-      m_nCueLeft = 0;
-      LoseLevel(this);
-    }
-    if (delta == -2 && GetEffectsVolume() > 0.f) PlayEffect("Rez/media/Lose.ogg");
+    const char* picture = delta == kFoulCueCost ? "Game_Cue2.png" : "Game_Cue1.png";
+    AddValEffect(nullptr, picture, from, middle, "", eng::Color3B{}, true, false, true);
+    if (m_shot.ApplyCueChange(delta)) LoseLevel();
+    if (delta == kFoulCueCost && GetEffectsVolume() > 0.f) PlayEffect("Rez/media/Lose.ogg");
   } else {
     const eng::Vec2 to = m_pCueUnits ? m_pCueUnits->GetPosition() : eng::Vec2();
     AddValEffect(nullptr, "Game_CueAdd1.png", middle, to, "", eng::Color3B{}, true, true, true);
-    m_nCueLeft += static_cast<uint32_t>(delta);
+    m_shot.ApplyCueChange(delta);
   }
   UpdateCueInfo();
 }
 
 void CGuiWorldLayer::UpdateCountdown(float dt, uint32_t remaining, bool onlyWhite) {
-  if (!IsTimeMode(m_eGameMode)) return;
-  // The clock stops once the table is cleared without a foul.
-  if (!m_bFoul && remaining == 1 && onlyWhite) return;
-  if (m_fTimeLeft > dt) {
-    m_fTimeLeft -= dt;
-  } else {
-    m_fTimeLeft = 0.f;
-    LoseLevel(this);
-  }
+  if (m_shot.TickCountdown(dt, remaining, onlyWhite)) LoseLevel();
 }
 
 void CGuiWorldLayer::GameOver(bool win) {
@@ -141,9 +121,9 @@ void CGuiWorldLayer::GameOver(bool win) {
   }
 
   // Here even a running combo of one counts.
-  CloseCombo(1);
+  CloseCombo(kLevelComboMinimum);
 
-  const uint32_t stars = win ? (m_nStarCount < 3 ? m_nStarCount : 3) : 0;
+  const uint32_t stars = m_shot.WonStars(win);
   m_stReward = ComputeLevelReward(win, stars);
   ShowResult(true, win, stars);
   PayLevelReward(win, stars, m_stReward);
@@ -156,27 +136,7 @@ void CGuiWorldLayer::GameOver(bool win) {
 }
 
 _stLevelReward CGuiWorldLayer::ComputeLevelReward(bool win, uint32_t stars) const {
-  _stLevelReward reward;
-  if (m_nShotCount > 0) {
-    reward.accuracy = static_cast<float>(m_nPocketCount) / static_cast<float>(m_nShotCount) * 100.f;
-  }
-  if (!win || !m_pLevelCfg) return reward;
-  const _stLevelCfg& row = *m_pLevelCfg;
-  reward.levelCoins = row.winCoins[stars < 3 ? stars : 3];
-  if (reward.accuracy >= 100.f) {
-    reward.accuracyCoins = row.accuracyCoins100;
-  } else if (reward.accuracy >= 90.f) {
-    reward.accuracyCoins = row.accuracyCoins90;
-  } else if (reward.accuracy >= 80.f) {
-    reward.accuracyCoins = row.accuracyCoins80;
-  }
-  reward.comboCoins = m_nComboBonus;
-  reward.cueBonus = m_fCueAttr[CAT_REWARD];
-  reward.total = static_cast<uint32_t>(
-      static_cast<float>(reward.levelCoins + reward.accuracyCoins + reward.comboCoins) + reward.cueBonus);
-  reward.itemCoins = m_nMoneyItemCount * row.coinItemValue;
-  reward.itemLives = m_nLifeItemCount;
-  return reward;
+  return m_shot.ComputeLevelReward(win, stars, m_pLevelCfg, m_fCueAttr[CAT_REWARD]);
 }
 
 void CGuiWorldLayer::PayLevelReward(bool win, uint32_t stars, const _stLevelReward& reward) {

@@ -9,6 +9,7 @@
 #include "engine/action/action.h"
 #include "engine/draw/draw_node.h"
 #include "engine/draw/sprite.h"
+#include "table/ball_rules.h"
 #include "table/body_sprite.h"
 #include "table/contact_listener.h"
 #include "table/raycast_callback.h"
@@ -169,36 +170,42 @@ CBodySprite* CGuiWorldLayer::MakeCircleBody(_ePhysicsType type, b2BodyType bodyT
 
 void CGuiWorldLayer::BeginContact(b2Contact* /*contact*/) {}
 
-// The follow/draw correction: when the white ball's first contact with a
-// ball ends, its momentum is turned towards the aim (strike point above the
-// centre) or back against it (below), the more the fuller the hit.
-void CGuiWorldLayer::EndContact(b2Contact* contact) {
-  if (!m_pWhiteBall || m_vSpinDir.x == 0.f || m_vSpinDir.y == 0.f) return;
-  const float markY = m_pStrikeMark ? m_pStrikeMark->GetPosition().y : 45.f;
-  const float offset = markY - 45.f;
-  if (std::abs(static_cast<int>(offset)) <= 2) return;
+namespace {
 
-  b2Contact* found = nullptr;
+// The first contact of the list between the white ball and another ball.
+b2Contact* FindWhiteBallContact(b2Contact* contact) {
   for (b2Contact* c = contact; c; c = c->GetNext()) {
     const CBodySprite* a = BodySpriteOf(c->GetFixtureA()->GetBody());
     const CBodySprite* b = BodySpriteOf(c->GetFixtureB()->GetBody());
     if (!a || !b) continue;
     if ((a->m_eType == PHYSICS_WHITE_BALL && IsBallKind(b->m_eType)) ||
         (b->m_eType == PHYSICS_WHITE_BALL && IsBallKind(a->m_eType))) {
-      found = c;
-      break;
+      return c;
     }
   }
+  return nullptr;
+}
+
+}  // namespace
+
+// The follow/draw correction (ball_rules.h): when the white ball's first
+// contact with a ball ends, its momentum is turned towards the aim (strike
+// point above the centre) or back against it (below), the more the fuller
+// the hit. Once a shot: the aim direction is spent.
+void CGuiWorldLayer::EndContact(b2Contact* contact) {
+  if (!m_pWhiteBall || m_vSpinDir.x == 0.f || m_vSpinDir.y == 0.f) return;
+  const float markY = m_pStrikeMark ? m_pStrikeMark->GetPosition().y : kStrikeMarkRestY;
+  const float offset = markY - kStrikeMarkRestY;
+  if (std::abs(static_cast<int>(offset)) <= kSpinDeadZone) return;
+
+  b2Contact* found = FindWhiteBallContact(contact);
   if (!found) return;
 
-  float h = m_fCutAngle / 90.f;
-  if (h > 0.95f) h = 0.95f;
   b2Body* white = m_pWhiteBall->m_pBody;
   const b2Vec2 momentum = white->GetMass() * white->GetLinearVelocity();
-  b2Vec2 aim(m_vSpinDir.x, m_vSpinDir.y);
-  aim *= momentum.Length() / aim.Length();
-  const b2Vec2 turn = offset >= 0.f ? (1.f - h) * aim : (1.f - h) * (-aim);
-  const b2Vec2 impulse = turn - momentum + h * momentum;
+  b2Vec2 impulse;
+  FollowDrawImpulse(momentum.x, momentum.y, m_vSpinDir.x, m_vSpinDir.y, m_fCutAngle, offset >= 0.f, &impulse.x,
+                    &impulse.y);
   white->ApplyLinearImpulse(impulse, found->GetFixtureA()->GetBody()->GetPosition(), true);
   m_vSpinDir = eng::Vec2(0.f, 0.f);
 }

@@ -13,10 +13,7 @@ void CGuiWorldLayer::ApplyWhiteBallImpulse(b2Vec2 impulse, b2Vec2 point) {
   // could no longer be won) and then be wiped by the undo: it waits.
   if (IsUndoPending()) return;
   RecordBallInfo();
-  m_bFoul = false;
-  m_nCueChange = -1;  // the shot is paid when it ends
-  m_nShotPocketCount = 0;
-  ++m_nShotCount;
+  m_shot.BeginShot();  // the shot is paid when it ends
   if (GetEffectsVolume() > 0.f) PlayEffect("Rez/media/CueCollision.ogg");
   m_pWhiteBall->m_pBody->ApplyLinearImpulse(impulse, point, true);
   m_bAimStarted = false;

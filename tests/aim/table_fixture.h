@@ -1,51 +1,34 @@
 #pragma once
-// The table screen of the real game, headless, for the aiming, prediction,
-// pause and result scenarios.
+// The aim suite's fixture: the table harness (tests/support) on a package
+// of the test's own, drawing every frame through a null renderer so the aim
+// guide is rebuilt as in the game, under the names these tests use.
 //
-// Each test gets a package of its own in a temporary folder: links to every
-// file of the built package when it exists (art, fonts, sounds, tables,
-// layouts), otherwise the source tables and layouts scrambled as the build
-// would. Tests may add level layouts before or after launch (layouts are
-// read on demand). A null renderer draws every frame, so the aim guide is
-// rebuilt as in the game.
-//
-// Balls are placed with the table's own operations (MakeCircleBody, ShowCue)
-// and the aim is set on the cue where a test needs an exact direction; the
-// play itself goes through touches at screen points and frames.
+// Tests may add level layouts before or after launch (layouts are read on
+// demand). Balls are placed with the table's own operations (MakeCircleBody,
+// ShowCue) and the aim is set on the cue where a test needs an exact
+// direction; the play itself goes through touches at screen points and
+// frames.
 
 #include <gtest/gtest.h>
 
 #include <box2d/box2d.h>
 
 #include <cmath>
-#include <cstdio>
-#include <filesystem>
-#include <fstream>
 #include <initializer_list>
-#include <memory>
 #include <string>
 #include <vector>
 
-#include "core/package_scramble.h"
-#include "engine/backends/null/null_renderer.h"
-#include "engine/base/log.h"
 #include "engine/core/director.h"
 #include "engine/draw/draw_node.h"
 #include "engine/draw/label_bmfont.h"
 #include "engine/draw/progress_timer.h"
+#include "engine/draw/sprite.h"
 #include "engine/ui/menu.h"
 #include "gui/menu_anim_item.h"
-#include "engine/draw/sprite.h"
-#include "engine/files/file_utils.h"
-#include "support/game_harness.h"
-#include "table/body_sprite.h"
+#include "support/table_harness.h"
 #include "table/geometry.h"
-#include "table/table_scale.h"
-#include "table/world_layer.h"
 
 namespace aim_test {
-
-namespace fs = std::filesystem;
 
 struct Ball {
   _ePhysicsType kind;
@@ -93,57 +76,20 @@ inline float TurnDeg(float a, float b) {
   return d;
 }
 
-class TableFixture {
+class TableFixture : public table_harness::TableHarness {
  public:
-  explicit TableFixture(eng::Size view = {960.f, 640.f}) : m_view(view) {}
-
-  ~TableFixture() {
-    game.reset();
-    eng::SetLogSink({});
-    std::error_code ignored;
-    if (!m_package.empty()) fs::remove_all(m_package, ignored);
+  explicit TableFixture(eng::Size view = {960.f, 640.f}) : TableHarness(view) {
+    UseOwnPackage();
+    DrawEveryFrame();
   }
-
-  // Builds the test package and launches the game until every screen exists.
-  void Launch() {
-    // Without the built package there is no art: the missing files are expected.
-    if (!RealPackageExists()) eng::SetLogSink([](eng::LogLevel, const std::string&) {});
-    game = std::make_unique<GameHarness>(m_view);
-    if (m_package.empty()) BuildPackage();
-    eng::FileUtils::Instance().SetPackageRoot(m_package);
-    renderer = std::make_unique<eng::NullRenderer>(m_view);
-    game->runner.SetRenderer(renderer.get());
-    game->LaunchAndLoad();
-    world = game->Gui().GetWorld();
-    ASSERT_NE(world, nullptr);
-  }
-
-  static bool RealPackageExists() { return fs::exists(GameHarness::PackageDir() + "/Rez/cfg/config.csv"); }
 
   // Writes the layout of level index `level` into the test package. Before
   // Launch: the screens read the layouts while they are built.
   void WriteLevel(uint32_t level, int mode, int limit, std::initializer_list<Ball> balls,
                   std::initializer_list<int> slots = {}) {
-    std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Layout>\n";
-    auto tag = [&](const std::string& name, const std::string& value) {
-      xml += "  <Level" + std::to_string(level) + name + ">" + value + "</Level" + std::to_string(level) + name +
-             ">\n";
-    };
-    tag("Mode", std::to_string(mode));
-    tag("LimitData", std::to_string(limit));
-    tag("Amout", std::to_string(balls.size()));
-    int i = 0;
-    for (const Ball& ball : balls) {
-      const std::string n = "Ball" + std::to_string(i++);
-      tag(n + "Type", std::to_string(static_cast<int>(ball.kind)));
-      tag(n + "Posx", std::to_string(ball.position.x));
-      tag(n + "Posy", std::to_string(ball.position.y));
-    }
-    int p = 0;
-    for (int slot : slots) tag("Slot" + std::to_string(p++) + "Type", std::to_string(slot));
-    xml += "</Layout>\n";
-    if (m_package.empty()) BuildPackage();
-    WritePackageFile("Rez/data/data" + std::to_string(level + 1) + ".xml", xml, true);
+    std::vector<table_harness::LayoutBall> layout;
+    for (const Ball& ball : balls) layout.push_back({ball.kind, ball.position});
+    UseOwnPackage().WriteLevel(level, table_harness::LevelLayoutXml(level, mode, limit, layout, slots));
   }
 
   void StartLevel(uint32_t level) {
@@ -156,14 +102,8 @@ class TableFixture {
   void Arrange(std::initializer_list<Ball> balls, _ePhysicsType target = PHYSICS_BALL_1) {
     world->ClearAllBall();
     if (world->m_pCue) world->m_pCue->SetVisible(false);
-    for (const Ball& ball : balls) {
-      // The world is the table frame; a screen point goes there first.
-      CBodySprite* sprite = world->MakeCircleBody(ball.kind, b2_dynamicBody,
-                                                  TableToMetres(ScreenToTable(ball.position)), 22.f,
-                                                  ball.kind > PHYSICS_WHITE_BALL);
-      world->m_vBodySprites.push_back(sprite);
-      if (ball.kind == PHYSICS_WHITE_BALL) world->m_pWhiteBall = sprite;
-    }
+    // The world is the table frame; a screen point goes there first.
+    for (const Ball& ball : balls) AddBody(ball.kind, ScreenToTable(ball.position), false);
     world->m_eTargetBall = target;
     world->m_nCueChange = 0;
     world->ShowCue(false);
@@ -176,13 +116,8 @@ class TableFixture {
     world->m_bAimStarted = true;
   }
 
-  void Frames(int count) { game->runner.StepFrames(count); }
-  void Down(eng::Vec2 p, int id = 0) { game->runner.TouchDown(id, p); }
-  void Move(eng::Vec2 p, int id = 0) { game->runner.TouchMove(id, p); }
-  void Up(eng::Vec2 p, int id = 0) { game->runner.TouchUp(id, p); }
-
   static float S() { return TableScale(); }
-  eng::Vec2 Centre() const { return {m_view.width / 2.f, m_view.height / 2.f}; }
+  eng::Vec2 Centre() const { return {View().width / 2.f, View().height / 2.f}; }
   eng::Vec2 CuePos() const { return world->m_pCue->GetPosition(); }
   float AimAngle() const { return AngleDeg(world->m_vAimTarget - CuePos()); }
   // A point at `distance` pixels from the cue, at clockwise bearing `deg`.
@@ -198,56 +133,6 @@ class TableFixture {
     }
     return n;
   }
-
-  std::unique_ptr<GameHarness> game;
-  std::unique_ptr<eng::NullRenderer> renderer;
-  CGuiWorldLayer* world = nullptr;
-
- private:
-  void BuildPackage() {
-    char pattern[] = "/tmp/pocket-aim-package-XXXXXX";
-    const char* dir = mkdtemp(pattern);
-    ASSERT_NE(dir, nullptr);
-    m_package = dir;
-    const fs::path real = GameHarness::PackageDir();
-    if (RealPackageExists()) {
-      for (const fs::directory_entry& entry : fs::recursive_directory_iterator(real)) {
-        if (!entry.is_regular_file()) continue;
-        const fs::path target = fs::path(m_package) / fs::relative(entry.path(), real);
-        fs::create_directories(target.parent_path());
-        fs::create_symlink(entry.path(), target);
-      }
-    } else {
-      const fs::path content = fs::path(POCKET_SOURCE_DIR) / "content";
-      for (const char* table : {"config.csv", "cue.csv", "upgrade.csv", "levels.csv"}) {
-        WritePackageFile(std::string("Rez/cfg/") + table, ReadText(content / "cfg" / table), true);
-      }
-      for (const fs::directory_entry& entry : fs::directory_iterator(content / "levels")) {
-        if (!entry.is_regular_file() || entry.path().extension() != ".xml") continue;
-        WritePackageFile("Rez/data/" + entry.path().filename().string(), ReadText(entry.path()), true);
-      }
-    }
-  }
-
-  static std::string ReadText(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  }
-
-  void WritePackageFile(const std::string& relative, std::string bytes, bool scramble) {
-    const fs::path target = fs::path(m_package) / relative;
-    fs::create_directories(target.parent_path());
-    std::error_code ignored;
-    fs::remove(target, ignored);  // never write through a link into the real package
-    if (scramble) {
-      ScramblePackageBytes(reinterpret_cast<uint8_t*>(bytes.data()), bytes.size(), GetPackageScrambleKey());
-    }
-    std::ofstream out(target, std::ios::binary);
-    out << bytes;
-  }
-
-  eng::Size m_view;
-  std::string m_package;
 };
 
 }  // namespace aim_test

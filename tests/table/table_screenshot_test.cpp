@@ -21,7 +21,7 @@ class TableScreenshots : public TableTest, public ::testing::WithParamInterface<
  protected:
   void SetUp() override {
     if (!std::filesystem::exists(TestPackageDir() + "/Rez/ui/Tex002.plist")) {
-      GTEST_SKIP() << "the package has no art yet";
+      FAIL() << "the package has no art: build the package target first";
     }
     const eng::Size size = GetParam();
     host = eng::OffscreenHost::Create(size, eng::OffscreenHost::Mode::Software);
