@@ -6,7 +6,12 @@
 //                                        are only solved; --csv rewrites the
 //                                        mission lines of the levels made)
 //   pocket_levelgen report [--levels DIR]   the difficulty curve as Markdown
+//   pocket_levelgen noisy --package DIR [--levels-dir DIR] [--levels A-B] [--tries N]
+//       [--aim A] [--power P] [--think T] [--seed S] [--jobs J]
+//       the noisy player's win rate of every level and every chapter
+//       (A in degrees, P a share of the power, T seconds before each shot)
 
+#include <sys/mman.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -23,6 +28,7 @@
 #include "generator.h"
 #include "layout.h"
 #include "level_job.h"
+#include "noisy_player.h"
 #include "plan.h"
 #include "solution.h"
 #include "solver.h"
@@ -275,6 +281,104 @@ int Report(int argc, char** argv) {
   return 0;
 }
 
+// Runs `work(index)` for index 0..count-1 in up to `jobs` worker processes
+// forked from this one, each writing its result into a shared slot.
+template <typename Result, typename Work>
+std::vector<Result> RunInWorkers(size_t count, int jobs, Work work) {
+  void* memory = mmap(nullptr, sizeof(Result) * std::max<size_t>(count, 1), PROT_READ | PROT_WRITE,
+                      MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+  if (memory == MAP_FAILED) return {};
+  Result* slots = static_cast<Result*>(memory);
+  for (size_t i = 0; i < count; ++i) new (&slots[i]) Result();
+  std::map<pid_t, size_t> running;
+  size_t next = 0;
+  while (next < count || !running.empty()) {
+    while (next < count && static_cast<int>(running.size()) < jobs) {
+      const size_t index = next++;
+      const pid_t pid = fork();
+      if (pid == 0) {
+        slots[index] = work(index);
+        _exit(0);
+      }
+      if (pid > 0) running[pid] = index;
+    }
+    int status = 0;
+    const pid_t done = wait(&status);
+    if (done <= 0) break;
+    running.erase(done);
+  }
+  std::vector<Result> results(slots, slots + count);
+  munmap(memory, sizeof(Result) * std::max<size_t>(count, 1));
+  return results;
+}
+
+int Noisy(int argc, char** argv) {
+  using namespace levelgen;
+  const std::string package = Arg(argc, argv, "--package", "build/package");
+  const std::string levelsDir = Arg(argc, argv, "--levels-dir", "content/levels");
+  int from = 1, to = 300;
+  if (!ParseRange(Arg(argc, argv, "--levels", "1-300"), from, to)) {
+    std::fprintf(stderr, "levelgen: --levels takes A-B (1-based)\n");
+    return 1;
+  }
+  NoiseSettings noise;
+  noise.aimError = static_cast<float>(std::atof(Arg(argc, argv, "--aim", "0.5")));
+  noise.powerError = static_cast<float>(std::atof(Arg(argc, argv, "--power", "0.1")));
+  noise.thinkSeconds = static_cast<float>(std::atof(Arg(argc, argv, "--think", "8")));
+  const uint32_t tries = static_cast<uint32_t>(std::max(1, std::atoi(Arg(argc, argv, "--tries", "20"))));
+  const uint64_t seed = std::strtoull(Arg(argc, argv, "--seed", "1"), nullptr, 10);
+  int jobs = std::atoi(Arg(argc, argv, "--jobs", "0"));
+  if (jobs <= 0) jobs = static_cast<int>(std::max(1L, sysconf(_SC_NPROCESSORS_ONLN) * 2 / 3));
+  TableSession session(package);
+  if (!session.Ready()) {
+    std::fprintf(stderr, "levelgen: the game did not start from %s\n", package.c_str());
+    return 1;
+  }
+  // The layouts measured are the ones in the levels folder.
+  for (int n = from; n <= to; ++n) {
+    const std::string xml = ReadTextFile(levelsDir + "/data" + std::to_string(n) + ".xml");
+    if (!xml.empty()) session.InstallLayout(n - 1, xml);
+  }
+  const auto start = std::chrono::steady_clock::now();
+  const std::vector<LevelTries> results = RunInWorkers<LevelTries>(
+      static_cast<size_t>(to - from + 1), jobs, [&](size_t index) {
+        session.UseOwnWritableDir();
+        return PlayNoisyTries(session, from - 1 + static_cast<int>(index), noise, tries, seed);
+      });
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  std::printf("noisy player: aim +-%.2f deg, power +-%.0f %%, %.0f s per shot, %u tries a level, seed %llu\n",
+              noise.aimError, noise.powerError * 100.f, noise.thinkSeconds, tries,
+              static_cast<unsigned long long>(seed));
+  std::printf("level mode  won  rate  stars(1/2/3)  losses                       win time (s, median/worst)\n");
+  uint32_t allTries = 0;
+  double chapterRate[31] = {0};
+  int chapterCount[31] = {0};
+  for (const LevelTries& r : results) {
+    if (r.level < 0) continue;
+    allTries += r.tries;
+    const int chapter = r.level / 10 + 1;
+    chapterRate[chapter] += r.Rate();
+    ++chapterCount[chapter];
+    char losses[160] = "";
+    int at = 0;
+    for (int e = 1; e < 7; ++e) {
+      if (r.ends[e] == 0) continue;
+      at += std::snprintf(losses + at, sizeof losses - static_cast<size_t>(at), "%s%s %u", at ? ", " : "",
+                          TryEndName(static_cast<TryEnd>(e)), r.ends[e]);
+    }
+    std::printf("%5d  %d  %3u/%-3u %3.0f %%  %u/%u/%u  %-40s", r.level + 1, r.mode, r.wins, r.tries, 100.f * r.Rate(),
+                r.stars[1], r.stars[2], r.stars[3], losses);
+    if (r.wins) std::printf("  %.0f/%.0f", r.medianWinSeconds, r.worstWinSeconds);
+    std::printf("\n");
+  }
+  std::printf("chapter  mean win rate\n");
+  for (int c = 1; c <= 30; ++c) {
+    if (chapterCount[c]) std::printf("%7d  %3.0f %%\n", c, 100.0 * chapterRate[c] / chapterCount[c]);
+  }
+  std::printf("%u tries in %.1f s on %d workers (%.2f tries/s)\n", allTries, seconds, jobs, allTries / seconds);
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -286,6 +390,7 @@ int main(int argc, char** argv) {
   if (command == "solve") return Solve(argc, argv);
   if (command == "generate") return Generate(argc, argv);
   if (command == "report") return Report(argc, argv);
+  if (command == "noisy") return Noisy(argc, argv);
   std::fprintf(stderr, "levelgen: unknown command %s\n", command.c_str());
   return 1;
 }
