@@ -92,7 +92,12 @@ Layout MakeLayout(const ChapterPlan& plan, int level, uint64_t seed, int easier)
   layout.level = level;
   layout.mode = ModeForLevel(level);
   const bool finale = level % 10 == 9;
-  int balls = random.Range(plan.ballsMin, plan.ballsMax);
+  // The count rises over the chapter, with a draw of one either way.
+  const int place = level % 10;
+  const float along = static_cast<float>(place) / 9.f;
+  int balls = static_cast<int>(std::lround(static_cast<float>(plan.ballsMin) +
+                                           along * static_cast<float>(plan.ballsMax - plan.ballsMin)));
+  balls = std::clamp(balls + random.Range(-1, 1) * (random.Chance(0.4) ? 1 : 0), plan.ballsMin, plan.ballsMax);
   if (finale) balls = plan.ballsMax;
   balls = std::max(1, balls - easier);
 
@@ -116,6 +121,8 @@ Layout MakeLayout(const ChapterPlan& plan, int level, uint64_t seed, int easier)
       const float x = static_cast<float>(random.Range(kMinX + 10, kMaxX - 10));
       const float y = static_cast<float>(random.Range(kMinY + 10, kMaxY - 10));
       if (Distance(x, y, static_cast<float>(wx), static_cast<float>(wy)) < 90.f) continue;
+      // Early chapters keep their balls within reach of a pocket.
+      if (plan.reach > 0 && !NearPocket(x, y, static_cast<float>(plan.reach))) continue;
       // A group: touching balls in a short chain of random bends.
       std::vector<LayoutBall> members{{0, static_cast<int>(x), static_cast<int>(y)}};
       const double heading = random.Unit() * 6.2831853;
@@ -180,14 +187,11 @@ Layout MakeLayout(const ChapterPlan& plan, int level, uint64_t seed, int easier)
   for (int i = 0; i < plan.bonus && next < pockets.size(); ++i) {
     layout.slots[static_cast<size_t>(pockets[next++])] = bonusKinds[i % 3];
   }
-  const int movingKinds[5] = {kSlotRandomStar, kSlotRandomBlock, kSlotRandomMoney, kSlotRandomFoul, kSlotRandomLife};
-  int movingClosers = 0;
+  // Moving items that never close a pocket: a proof holds whatever their
+  // sequence, and a player's plan is not undone by where they jump.
+  const int movingKinds[3] = {kSlotRandomStar, kSlotRandomMoney, kSlotRandomLife};
   for (int i = 0; i < plan.moving && next < pockets.size(); ++i) {
-    int item = movingKinds[random.Range(0, 4)];
-    const bool closes = item == kSlotRandomBlock || item == kSlotRandomFoul;
-    if (closes && closed + movingClosers >= 2) item = kSlotRandomStar;
-    if (closes) ++movingClosers;
-    layout.slots[static_cast<size_t>(pockets[next++])] = item;
+    layout.slots[static_cast<size_t>(pockets[next++])] = movingKinds[random.Range(0, 2)];
   }
 
   const int n = ColouredBalls(layout);
@@ -200,14 +204,14 @@ Layout MakeLayout(const ChapterPlan& plan, int level, uint64_t seed, int easier)
   return layout;
 }
 
-SolverOptions MarginOptions(const Layout& layout) {
+SolverOptions MarginOptions(const Layout& layout, float margin) {
   SolverOptions options;
   const int n = ColouredBalls(layout);
   if (IsTimeMode(layout.mode)) {
-    options.maxFrames = static_cast<uint32_t>(static_cast<float>(layout.limit) * 0.7f * 60.f);
+    options.maxFrames = static_cast<uint32_t>(static_cast<float>(layout.limit) * margin * 60.f);
     options.maxShots = static_cast<uint32_t>(2 * n + 4);
   } else {
-    options.maxShots = static_cast<uint32_t>(std::floor(static_cast<float>(layout.limit) * 0.7f));
+    options.maxShots = static_cast<uint32_t>(std::floor(static_cast<float>(layout.limit) * margin));
   }
   options.simBudget = static_cast<uint32_t>(600 + 220 * n);
   return options;
@@ -258,7 +262,7 @@ bool PlaceDeskItems(Layout& layout, const ChapterPlan& plan, const std::vector<T
       const float x = static_cast<float>(random.Range(kMinX + 15, kMaxX - 15));
       const float y = static_cast<float>(random.Range(kMinY + 15, kMaxY - 15));
       if (NearPocket(x, y, 60.f) || !clearOfStart(x, y, 40.f) || !clearOfItems(x, y, 50.f)) continue;
-      if (awayFromPaths && !farFromPaths(x, y, 44.f)) continue;
+      if (awayFromPaths && !farFromPaths(x, y, 70.f)) continue;
       items.push_back({kind, static_cast<int>(x), static_cast<int>(y)});
       return true;
     }

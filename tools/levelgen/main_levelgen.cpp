@@ -137,11 +137,12 @@ struct Job {
 };
 
 // One level, in its own worker process. Returns the exit code.
-int RunJob(levelgen::TableSession& session, const std::vector<levelgen::ChapterPlan>& plan, const Job& job,
-           uint64_t seed, const std::string& levelsDir) {
+int RunJob(levelgen::TableSession& session, const std::vector<levelgen::ChapterPlan>& plan,
+           const levelgen::GateSettings& gate, const Job& job, uint64_t seed, const std::string& levelsDir) {
   session.UseOwnWritableDir();
-  const levelgen::JobResult result = job.keepLayout ? levelgen::SolveLevelFile(session, job.level, levelsDir)
-                                                    : levelgen::GenerateLevelFiles(session, plan, job.level, seed, levelsDir);
+  const levelgen::JobResult result =
+      job.keepLayout ? levelgen::SolveLevelFile(session, job.level, levelsDir)
+                     : levelgen::GenerateLevelFiles(session, plan, gate, job.level, seed, levelsDir);
   return static_cast<int>(result);
 }
 
@@ -164,6 +165,7 @@ int Generate(int argc, char** argv) {
     return 1;
   }
   const std::vector<ChapterPlan> plan = ParsePlan(ReadTextFile(planPath));
+  const GateSettings gate = ParseGateSettings(ReadTextFile(planPath));
   if (plan.empty()) {
     std::fprintf(stderr, "levelgen: no chapters in %s\n", planPath.c_str());
     return 1;
@@ -189,7 +191,7 @@ int Generate(int argc, char** argv) {
       // Each level's layout file in the overlay is its own, so workers share it.
       if (job.keepLayout) session.InstallLayout(job.level, ReadTextFile(levelsDir + "/data" + std::to_string(job.level + 1) + ".xml"));
       const pid_t pid = fork();
-      if (pid == 0) _exit(RunJob(session, plan, job, seed, levelsDir));
+      if (pid == 0) _exit(RunJob(session, plan, gate, job, seed, levelsDir));
       if (pid > 0) running[pid] = job;
     }
     int status = 0;

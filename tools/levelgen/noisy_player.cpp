@@ -15,8 +15,8 @@ namespace {
 constexpr uint32_t kShotFrameCap = 3600;
 // Candidates tried at one table, best priors first, and how many of the
 // best pots are probed for the hand's errors.
-constexpr size_t kTriedCandidates = 16;
-constexpr size_t kProbedPots = 4;
+constexpr size_t kTriedCandidates = 12;
+constexpr size_t kProbedPots = 3;
 
 float Uniform(Random& random, float lo, float hi) { return lo + (hi - lo) * static_cast<float>(random.Unit()); }
 

@@ -482,8 +482,8 @@ SolveResult SolveLevel(TableSession& session, int level, const SolverOptions& op
 }
 
 bool ReplayShots(TableSession& session, int level, const std::vector<Shot>& shots, uint32_t* framesToWin,
-                 std::vector<TracePoint>* trace, uint32_t* stars) {
-  if (!session.Begin(level)) return false;
+                 std::vector<TracePoint>* trace, uint32_t* stars, long itemSeed) {
+  if (!session.Begin(level, itemSeed)) return false;
   auto record = [&] {
     if (!trace) return;
     for (const TableBall& b : session.State().balls) {

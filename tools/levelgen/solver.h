@@ -86,6 +86,11 @@ struct TracePoint {
   float x, y;
 };
 bool ReplayShots(TableSession& session, int level, const std::vector<Shot>& shots, uint32_t* framesToWin = nullptr,
-                 std::vector<TracePoint>* trace = nullptr, uint32_t* stars = nullptr);
+                 std::vector<TracePoint>* trace = nullptr, uint32_t* stars = nullptr, long itemSeed = kPocketItemSeed);
+
+// The moving-item sequences a level with moving pocket items is proven
+// under: its solution must win with each of them.
+constexpr long kProofItemSeeds[5] = {kPocketItemSeed, 11, 23, 37, 41};
+constexpr int kProofSequences = 5;
 
 }  // namespace levelgen
