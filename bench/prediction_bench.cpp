@@ -336,7 +336,7 @@ void ReportFidelity() {
     const bool hasGhost = game.Ghost(ghost);
 
     const eng::Vec2 aim = Math_getNormal(w.m_vAimTarget, w.m_pCue->GetPosition());
-    const float m = gViewRate * gViewRate * gViewRate * maxPower * 0.4f;
+    const float m = maxPower * 0.4f;
     game.Probe().Reset(w.m_pWhiteBall);
     w.ApplyWhiteBallImpulse(b2Vec2(aim.x * m, aim.y * m), w.m_pWhiteBall->m_pBody->GetPosition());
     w.m_pCue->SetVisible(false);

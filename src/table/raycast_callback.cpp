@@ -3,7 +3,6 @@
 #include "engine/base/math.h"
 #include "table/body_sprite.h"
 #include "table/geometry.h"
-#include "table/table_scale.h"
 
 float CRaycastCallback::ReportFixture(b2Fixture* fixture, const b2Vec2& point, const b2Vec2& normal,
                                       float /*fraction*/) {
@@ -26,12 +25,12 @@ void CRaycastCallback::increase() {
 
 void CRaycastCallback::checkBest(const b2Vec2& origin) {
   if (m_nRay < 0 || m_nRay > 2) return;
-  const float s = TableScale();
-  float best = 100000.f * s;
+  // Distances in metres of the table frame, the same at every view size.
+  float best = 100000.f;
   for (const _stRaycastInfo& hit : m_vHits) {
     const b2Body* body = hit.fixture->GetBody();
     float d = Math_p2pDistance({hit.point.x, hit.point.y}, {origin.x, origin.y});
-    if (body->GetType() == b2_staticBody) d += 10000.f * s;
+    if (body->GetType() == b2_staticBody) d += 10000.f;
     const CBodySprite* sprite = BodySpriteOf(body);
     if (d < best && (!sprite || sprite->m_eType != PHYSICS_WHITE_BALL)) {
       best = d;

@@ -4,8 +4,9 @@
 //
 // The touch areas of the wheel and the power bar are bands along the screen
 // edges: the wheel's has no right bound and the bar's no left bound, so a
-// finger that slips off the screen edge still counts. They are tested by
-// position only, also while the pause panel hides the bar.
+// finger that slips off the screen edge still counts. While the pause panel
+// is up no touch acts on the table, and opening it drops a pull or a turn
+// of the wheel in progress (CancelTableTouches).
 
 #include <cmath>
 #include <cstdint>
@@ -16,6 +17,7 @@
 #include "engine/draw/progress_timer.h"
 #include "engine/draw/sprite.h"
 #include "engine/input/touch.h"
+#include "engine/scene/layer.h"
 #include "table/body_sprite.h"
 #include "table/geometry.h"
 #include "table/table_scale.h"
@@ -131,7 +133,10 @@ void StrikeOnRelease(CGuiWorldLayer& layer) {
   const CDataManager* data = CGuiWorldLayer::GetDataManager();
   const float maxPower = data ? data->GetConfig().maxPower : 0.f;
   const eng::Vec2 u = AimDirection(layer);
-  const float m = gViewRate * gViewRate * gViewRate * maxPower * layer.m_fPower;
+  // The world is the design frame at every size (table_scale.h), so the
+  // impulse is the design's at s = 1: the same pull gives the same shot on
+  // every screen.
+  const float m = maxPower * layer.m_fPower;
   if (!(m > 1.f)) return;
   layer.ApplyWhiteBallImpulse(b2Vec2(u.x * m, u.y * m), layer.m_pWhiteBall->m_pBody->GetPosition());
   if (layer.m_pCue) layer.m_pCue->SetVisible(false);
@@ -145,7 +150,7 @@ void CGuiWorldLayer::onTouchesBegan(const std::vector<eng::Touch*>& touches) {
     if (!touch) break;
     const eng::Vec2 p = touch->GetLocation();
     m_vLastTouch = p;
-    if (!m_bPlaying) continue;
+    if (!m_bPlaying || IsPaused()) continue;
 
     if (m_pTuneFrame) {
       const eng::Vec2 f = m_pTuneFrame->GetPosition();
@@ -164,6 +169,13 @@ void CGuiWorldLayer::onTouchesBegan(const std::vector<eng::Touch*>& touches) {
     } else {
       m_bPowerDrag = false;
     }
+    if (m_bPowerDrag && m_pPowerCue) {
+      // A pull starts from rest: the slider's glide back after a shot stops,
+      // and from here the slider follows the finger alone. A pull made while
+      // the glide still runs gives the same power as one made after it.
+      m_pPowerCue->StopAllActions();
+      m_pPowerCue->SetPositionY(185.f * s);
+    }
     if (!m_bPowerDrag && !m_bAimStarted) AimAt(*this, p);
   }
 }
@@ -175,7 +187,7 @@ void CGuiWorldLayer::onTouchesMoved(const std::vector<eng::Touch*>& touches) {
     if (!touch) break;
     const eng::Vec2 p = touch->GetLocation();
     const eng::Vec2 l = m_vLastTouch;
-    if (m_bPlaying) {
+    if (m_bPlaying && !IsPaused()) {
       if (m_bTuneDrag) {
         const int d = static_cast<int>(p.y - l.y);
         if (d != 0) {
@@ -216,7 +228,7 @@ void CGuiWorldLayer::onTouchesEnded(const std::vector<eng::Touch*>& touches) {
   m_bTuneDrag = false;
   for (eng::Touch* touch : touches) {
     if (!touch) break;
-    if (!m_bPlaying) continue;
+    if (!m_bPlaying || IsPaused()) continue;
     if (IsShown(m_pStrikeBall)) {
       SelectorStep(*this, touch->GetLocation());
     } else if (m_bPowerDrag) {
@@ -224,6 +236,18 @@ void CGuiWorldLayer::onTouchesEnded(const std::vector<eng::Touch*>& touches) {
     }
   }
   m_bPowerDrag = false;
+}
+
+bool CGuiWorldLayer::IsPaused() const { return m_pPauseLayer && m_pPauseLayer->IsVisible(); }
+
+void CGuiWorldLayer::CancelTableTouches() {
+  m_bPowerDrag = false;
+  m_bTuneDrag = false;
+  if (m_pPowerCue) {
+    // The dropped pull leaves the slider at rest, ready for the next one.
+    m_pPowerCue->StopAllActions();
+    m_pPowerCue->SetPositionY(185.f * TableScale());
+  }
 }
 
 void CGuiWorldLayer::CueFaceTo(eng::Vec2 target) {

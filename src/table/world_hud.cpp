@@ -151,8 +151,8 @@ bool CGuiWorldLayer::Init() {
   for (uint32_t p = 0; p < 6 && p < m_vBodySprites.size(); ++p) {
     eng::ParticleSystem* flash = eng::ParticleSystem::Create("Rez/ui/PocketIn.plist");
     if (!flash) continue;
-    const b2Vec2 c = m_vBodySprites[p]->m_pBody->GetPosition();
-    flash->SetPosition(c.x * kPixelsPerMetre / batchScale, c.y * kPixelsPerMetre / batchScale);
+    const eng::Vec2 c = ScreenPosition(m_vBodySprites[p]->m_pBody);
+    flash->SetPosition(c.x / batchScale, c.y / batchScale);
     flash->StopSystem();
     m_pPocketEffectBatch->AddChild(flash);
     m_pPocketEffects[p] = flash;

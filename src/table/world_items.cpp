@@ -16,10 +16,8 @@
 
 namespace {
 
-eng::Vec2 PixelPosition(const b2Body* body) {
-  const b2Vec2 p = body->GetPosition();
-  return {p.x * kPixelsPerMetre, p.y * kPixelsPerMetre};
-}
+// Where a pocket's or item's pictures go.
+eng::Vec2 PixelPosition(const b2Body* body) { return ScreenPosition(body); }
 
 }  // namespace
 

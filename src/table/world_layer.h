@@ -20,7 +20,9 @@
 //   world_result.cpp   the result panel and its buttons
 //
 // Units: screen pixels, origin bottom-left, y up; design lengths are scaled
-// by s = gViewRate x gTextureRate; the world uses metres, 32 pixels each.
+// by s = gViewRate x gTextureRate. The world is the 960 x 640 design frame at
+// every size, in metres of 32 design pixels (table_scale.h); the rules measure
+// the table in that frame and only its pictures are placed on screen.
 // Everything runs on the engine's thread; Box2D's contact callbacks arrive
 // from inside the world step.
 
@@ -102,7 +104,7 @@ class CGuiWorldLayer : public OrraLayer {
   virtual void CalculateCue(bool draw, int& kind);
   virtual void BeginContact(b2Contact* contact);
   virtual void EndContact(b2Contact* contact);
-  // position in metres, diameter in design pixels. The caller appends the
+  // position in metres of the table frame, diameter in design pixels. The caller appends the
   // result to m_vBodySprites.
   virtual CBodySprite* MakeCircleBody(_ePhysicsType type, b2BodyType bodyType, b2Vec2 position,
                                       float diameter, bool sensor);
@@ -148,6 +150,8 @@ class CGuiWorldLayer : public OrraLayer {
   // A point of a level layout (960 x 640 design frame) on this screen:
   // whole design pixels from the frame's centre, scaled about the screen's.
   static eng::Vec2 LayoutToScreen(eng::Vec2 layout);
+  // The same point in the table frame (where its body goes).
+  static eng::Vec2 LayoutToTable(eng::Vec2 layout);
 
   // ---- Modes and end of level (world_modes.cpp) ----
   // Clears the table after a level: balls, tray, cue and hints.
@@ -170,6 +174,11 @@ class CGuiWorldLayer : public OrraLayer {
   void AdjustLeft();
   void AdjustRight();
   void CallbackCuePoint(eng::Ref* sender);
+  // The pause panel is up: no touch acts on the table.
+  bool IsPaused() const;
+  // Drops a pull of the power slider or a turn of the wheel in progress
+  // (the pause opening); the slider goes back to rest without a strike.
+  void CancelTableTouches();
 
   // ---- Pause panel (world_pause.cpp) ----
   void CreatePauseUI();
@@ -238,7 +247,7 @@ class CGuiWorldLayer : public OrraLayer {
   std::vector<_ePhysicsType> m_vNextBalls;          // waiting to become the target
   _ePhysicsType m_eTargetBall = kNoPhysicsType;
   _eSlotItem m_eSlotItems[6] = {};
-  std::vector<_stBall> m_vBallInfo;                 // the table before the shot
+  std::vector<_stBall> m_vBallInfo;                 // the table before the shot, table frame
 
   // ---- Counters of play ----
   uint32_t m_nCombo = 0;

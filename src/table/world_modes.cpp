@@ -43,8 +43,7 @@ void CGuiWorldLayer::ShowCue(bool /*afterUndo*/) {
     if (sprite->m_pImage) {
       aim = sprite->m_pImage->GetPosition();
     } else {
-      const b2Vec2 p = sprite->m_pBody->GetPosition();
-      aim = eng::Vec2(p.x * kPixelsPerMetre - s, p.y * kPixelsPerMetre - s);
+      aim = ScreenPosition(sprite->m_pBody) - eng::Vec2(s, s);
     }
     break;
   }
@@ -52,12 +51,13 @@ void CGuiWorldLayer::ShowCue(bool /*afterUndo*/) {
   ResetStrikeMark();
 
   if (m_pWhiteBall) {
-    const b2Vec2 p = m_pWhiteBall->m_pBody->GetPosition();
     if (m_pCue) {
-      m_pCue->SetPosition(p.x * kPixelsPerMetre, p.y * kPixelsPerMetre);
+      m_pCue->SetPosition(ScreenPosition(m_pWhiteBall->m_pBody));
       m_pCue->SetVisible(true);
     }
-    if (m_pPowerCue) {
+    // The slider glides back to rest, unless a finger already holds it: a
+    // pull started while the balls rolled began at rest and follows it.
+    if (m_pPowerCue && !m_bPowerDrag) {
       m_pPowerCue->StopAllActions();
       m_pPowerCue->RunAction(eng::MoveTo::Create(1.f, eng::Vec2(0.f, 185.f * s)));
     }

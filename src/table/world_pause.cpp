@@ -70,6 +70,8 @@ void CGuiWorldLayer::CallbackPauseGame(eng::Ref* /*sender*/) {
     return;
   }
   eng::Director::Instance().Pause();
+  // A pull held while the panel opens strikes nothing when it is let go.
+  CancelTableTouches();
   ShowPause(true);
   if (gMain) gMain->OrraShowAdBanner(false);
   SetAllButtonVisible(false);

@@ -69,11 +69,11 @@ void CGuiWorldLayer::initPhysics() {
   AddChild(m_pGuide, 100001);
 }
 
+// The world is the table frame at every view size (table_scale.h): rails,
+// pockets and balls have their design sizes in it.
 void CGuiWorldLayer::BuildWorld() {
-  const float s = TableScale();
-  const eng::Size view = GetViewSize();
-  const float cx = view.width / 2.f;
-  const float cy = view.height / 2.f;
+  const float cx = kTableCentreX;
+  const float cy = kTableCentreY;
 
   for (CBodySprite* sprite : m_vBodySprites) sprite->OnDestory(this, nullptr);
   m_vBodySprites.clear();
@@ -94,7 +94,7 @@ void CGuiWorldLayer::BuildWorld() {
   for (const RailCorners& rail : kRails) {
     b2Vec2 corners[4];
     for (int i = 0; i < 4; ++i) {
-      corners[i].Set((rail.x[i] * s + cx) / kPixelsPerMetre, (rail.y[i] * s + cy) / kPixelsPerMetre);
+      corners[i].Set((rail.x[i] + cx) / kPixelsPerMetre, (rail.y[i] + cy) / kPixelsPerMetre);
     }
     b2PolygonShape shape;
     shape.Set(corners, 4);
@@ -105,15 +105,13 @@ void CGuiWorldLayer::BuildWorld() {
   }
 
   for (const PocketSpec& pocket : kPockets) {
-    const b2Vec2 centre((pocket.x * s + cx) / kPixelsPerMetre, (pocket.y * s + cy) / kPixelsPerMetre);
+    const b2Vec2 centre((pocket.x + cx) / kPixelsPerMetre, (pocket.y + cy) / kPixelsPerMetre);
     m_vBodySprites.push_back(MakeCircleBody(pocket.kind, b2_staticBody, centre, pocket.diameter, true));
   }
 }
 
 CBodySprite* CGuiWorldLayer::MakeCircleBody(_ePhysicsType type, b2BodyType bodyType, b2Vec2 position,
                                             float diameter, bool sensor) {
-  const float s = TableScale();
-
   b2BodyDef bodyDef;
   bodyDef.type = bodyType;
   bodyDef.position = position;
@@ -128,7 +126,7 @@ CBodySprite* CGuiWorldLayer::MakeCircleBody(_ePhysicsType type, b2BodyType bodyT
 
   b2CircleShape circle;
   circle.m_p.SetZero();
-  circle.m_radius = diameter * s / kPixelsPerMetre / 2.f;
+  circle.m_radius = diameter / kPixelsPerMetre / 2.f;
 
   b2FixtureDef fixtureDef;
   fixtureDef.shape = &circle;
@@ -151,7 +149,7 @@ CBodySprite* CGuiWorldLayer::MakeCircleBody(_ePhysicsType type, b2BodyType bodyT
   sprite->m_eType = type;
 
   if (type <= PHYSICS_MONEY) {
-    const eng::Vec2 p(position.x * kPixelsPerMetre, position.y * kPixelsPerMetre);
+    const eng::Vec2 p = TableToScreen(eng::Vec2(position.x * kPixelsPerMetre, position.y * kPixelsPerMetre));
     char frame[32];
     std::snprintf(frame, sizeof frame, "Game_Img_Ball%03d.png", static_cast<int>(type) + 1);
     sprite->m_pImage = AddImg(this, frame, p, 1.f, 1.f, 255);

@@ -81,25 +81,29 @@ void CGuiWorldLayer::drawDirect() {
   CalculateCue(true, kind);
 }
 
+// The path is worked out in the table frame (design pixels, the world's own
+// frame, table_scale.h), so it is the same at every view size; only the
+// drawing is placed on screen.
 void CGuiWorldLayer::CalculateCue(bool /*draw*/, int& kind) {
   if (!m_pRaycast || !m_pWorld || !m_pCue) return;
   const float s = TableScale();
-  const eng::Size view = GetViewSize();
-  const eng::Vec2 c = m_pCue->GetPosition();
+  const eng::Vec2 cueOnScreen = m_pCue->GetPosition();
+  const eng::Vec2 c = ScreenToTable(cueOnScreen);
 
   m_pRaycast->clear();
-  const eng::Vec2 u = Math_getNormal(m_vAimTarget, c);
+  // The frames differ by a uniform scale, so a direction is the same in both.
+  const eng::Vec2 u = Math_getNormal(m_vAimTarget, cueOnScreen);
   if (u.x == 0.f && u.y == 0.f) return;
 
-  // Two side rays, 10 s to either side of the centre ray, catch balls that
-  // the centre line passes by but the white ball would still clip.
-  const float a = -std::atan2(m_vAimTarget.y - c.y, m_vAimTarget.x - c.x) * 180.f / 3.1415927f;
+  // Two side rays, 10 design pixels to either side of the centre ray, catch
+  // balls that the centre line passes by but the white ball would still clip.
+  const float a = -std::atan2(m_vAimTarget.y - cueOnScreen.y, m_vAimTarget.x - cueOnScreen.x) * 180.f / 3.1415927f;
   const float phi = a > 0.f ? a - 90.f : a + 90.f;
-  const eng::Vec2 side1 = Math_pointRotation(eng::Vec2(-10.f * s, 0.f), phi, true);
-  const eng::Vec2 side2 = Math_pointRotation(eng::Vec2(10.f * s, 0.f), phi, true);
-  const float reach = 1920.f * s;
+  const eng::Vec2 side1 = Math_pointRotation(eng::Vec2(-10.f, 0.f), phi, true);
+  const eng::Vec2 side2 = Math_pointRotation(eng::Vec2(10.f, 0.f), phi, true);
+  const float reach = 1920.f;
 
-  // The centre ray starts 11 plain pixels out, at the white ball's rim.
+  // The centre ray starts 11 pixels out, at the white ball's rim.
   const eng::Vec2 q0 = c + u * 11.f;
   CastRay(m_pWorld, m_pRaycast, q0, c + u * reach, c);
   float d = Math_p2pDistance(q0, ToPixels(m_pRaycast->m_aBest[0].point));
@@ -125,30 +129,34 @@ void CGuiWorldLayer::CalculateCue(bool /*draw*/, int& kind) {
 
   const GuidePainter paint{m_pGuideOutline, m_pGuide, static_cast<float>(static_cast<int>(4.f * s)),
                            static_cast<float>(static_cast<int>(2.f * s)), 11.f * s};
-  // The walk starts 110 s short of the hit and goes one pixel at a time.
-  const eng::Vec2 walkStart = d > 110.f * s ? c + u * (d - 110.f * s) : c;
-  const uint32_t steps = static_cast<uint32_t>(d + 220.f * s);
+  // The walk starts 110 pixels short of the hit and goes one pixel at a time.
+  const eng::Vec2 walkStart = d > 110.f ? c + u * (d - 110.f) : c;
+  const uint32_t steps = static_cast<uint32_t>(d + 220.f);
   b2Body* body = first->GetBody();
 
   if (body->GetType() != b2_dynamicBody) {
     // A rail or a pocket first: the circle goes where the white ball's
-    // centre meets the edge of the cloth along the aim.
+    // centre meets the edge of the cloth along the aim. The cloth runs from
+    // 236 below the centre to 173 above it, so the box of the ball's centre
+    // reaches 225 down and 162 up: 192 and 195 from 33 below the centre (a
+    // box of 192 both ways would turn the ball 3 pixels short at the top).
     m_vSpinDir = eng::Vec2(0.f, 0.f);
     eng::Vec2 p = walkStart;
-    const float cy = view.height / 2.f - 33.f * s;
+    const float cy = kTableCentreY - 33.f;
     bool reached = false;
     for (uint32_t i = 0; i < steps; ++i) {
-      const int dx = static_cast<int>(std::fabs(p.x - view.width / 2.f));
-      const int dy = static_cast<int>(std::fabs(p.y - cy));
-      if (static_cast<float>(dx) >= 409.f * s || static_cast<float>(dy) >= 192.f * s) {
+      const int dx = static_cast<int>(std::fabs(p.x - kTableCentreX));
+      const int up = static_cast<int>(p.y - cy);
+      const int down = static_cast<int>(cy - p.y);
+      if (static_cast<float>(dx) >= 409.f || static_cast<float>(up) >= 195.f || static_cast<float>(down) >= 192.f) {
         reached = true;
         break;
       }
       p += u;
     }
     if (!reached) return;
-    paint.Circle(p, kGuideWhite);
-    paint.Line(c, p, kGuideWhite);
+    paint.Circle(TableToScreen(p), kGuideWhite);
+    paint.Line(cueOnScreen, TableToScreen(p), kGuideWhite);
     return;
   }
 
@@ -162,7 +170,7 @@ void CGuiWorldLayer::CalculateCue(bool /*draw*/, int& kind) {
   eng::Vec2 g = walkStart;
   bool found = false;
   for (uint32_t i = 0; i < steps; ++i) {
-    if (Math_p2pDistance(g, b) <= 22.f * s) {
+    if (Math_p2pDistance(g, b) <= 22.f) {
       found = true;
       break;
     }
@@ -176,12 +184,12 @@ void CGuiWorldLayer::CalculateCue(bool /*draw*/, int& kind) {
   float aimLength = 0.f;
   if (const CDataManager* data = GetDataManager()) {
     const _stGameConfig& config = data->GetConfig();
-    aimLength = (config.aimBase + m_fCueAttr[CAT_AIM]) * config.aimScale * s;
+    aimLength = (config.aimBase + m_fCueAttr[CAT_AIM]) * config.aimScale;
   }
   eng::Vec2 e = b - m * aimLength;
 
-  paint.Circle(g, colour);
-  paint.Line(c, g, colour);
+  paint.Circle(TableToScreen(g), colour);
+  paint.Line(cueOnScreen, TableToScreen(g), colour);
 
   // The object ball's line stops at the first rail, pocket or ball in its
   // way. Its own circle is not reported: the ray starts at its centre.
@@ -189,7 +197,7 @@ void CGuiWorldLayer::CalculateCue(bool /*draw*/, int& kind) {
   CastRay(m_pWorld, m_pRaycast, b, e, b);
   const _stRaycastInfo& stop = m_pRaycast->m_aBest[0];
   if (stop.fixture && Math_p2pDistance(ToPixels(stop.point), b) < Math_p2pDistance(e, b)) e = ToPixels(stop.point);
-  paint.Line(b, e, colour);
+  paint.Line(TableToScreen(b), TableToScreen(e), colour);
 
   // When the balls already touch, the ghost sits on the white ball's centre
   // and its path has no length: the white ball still leaves along the aim.
@@ -199,5 +207,5 @@ void CGuiWorldLayer::CalculateCue(bool /*draw*/, int& kind) {
   if (cosine < -1.f) cosine = -1.f;
   if (cosine > 1.f) cosine = 1.f;
   m_fCutAngle = static_cast<float>(std::acos(static_cast<double>(cosine)) * 180.0 / 3.14159265358979323846);
-  m_vSpinDir = Math_getNormal(m_vAimTarget, c);
+  m_vSpinDir = u;
 }

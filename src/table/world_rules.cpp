@@ -25,10 +25,31 @@ constexpr float kStep = 1.f / 60.f;
 constexpr int32 kVelocityIterations = 8;
 constexpr int32 kPositionIterations = 1;
 
-eng::Vec2 PixelPosition(const b2Body* body) {
-  const b2Vec2 p = body->GetPosition();
-  return {p.x * kPixelsPerMetre, p.y * kPixelsPerMetre};
+// Damping alone slows a ball exponentially: below a pixel a frame it would
+// crawl on for seconds and tens of pixels before the rest speed catches it.
+// Under this speed (metres per second: one design pixel a frame) a ball
+// also loses a fixed amount of speed every second, so it rolls out within a
+// fraction of a second once it barely moves.
+constexpr float kCrawlSpeed = 60.f / kPixelsPerMetre;
+constexpr float kCrawlBrake = 120.f / kPixelsPerMetre;  // metres per second, each second
+
+// The crawl brake, then the rest: a body slower than `restLimit` stops. Only
+// the speed counts: a ball is drawn unrotated and every contact is
+// frictionless, so its spin never shows and never moves it. (Contacts leave
+// a tiny spin of either sign from rounding; a test of the spin would keep a
+// ball crawling until the physics library puts it to sleep.)
+void BrakeAndRest(b2Body* body, float v, float crawlSpeed, float crawlBrake, float restLimit) {
+  float speed = v;
+  if (speed > 0.f && speed < crawlSpeed) {
+    speed -= crawlBrake;
+    if (speed > restLimit) body->SetLinearVelocity((speed / v) * body->GetLinearVelocity());
+  }
+  if (speed < restLimit) {
+    body->SetAngularVelocity(0.f);
+    body->SetLinearVelocity(b2Vec2(0.f, 0.f));
+  }
 }
+
 
 }  // namespace
 
@@ -40,9 +61,12 @@ void CGuiWorldLayer::Update(float dt) {
 
   m_pWorld->Step(kStep, kVelocityIterations, kPositionIterations);
 
-  const float s = TableScale();
-  const float threshold = 15.f * s;
-  const float restLimit = 0.15f * s;
+  // The world is the table frame at every size, so these speeds (metres per
+  // second) are the design's at s = 1 on every screen.
+  const float threshold = 15.f;
+  const float restLimit = 0.15f;
+  const float crawlSpeed = kCrawlSpeed;
+  const float crawlBrake = kCrawlBrake * kStep;
   uint32_t remaining = 0;
   bool onlyWhite = true;
   bool allResting = true;
@@ -61,25 +85,22 @@ void CGuiWorldLayer::Update(float dt) {
     const float w = body->GetAngularVelocity();
     const float v = body->GetLinearVelocity().Length();
     if (w < threshold && v < threshold) {
-      float damping = ((30.f * s - w - v) / (30.f * s)) * 0.5f + 0.5f;
+      float damping = ((30.f - w - v) / 30.f) * 0.5f + 0.5f;
       if (damping < 0.f) damping = 0.f;
       body->SetLinearDamping(damping);
       body->SetAngularDamping(damping);
-      if (w >= 0.f && w < restLimit && v >= 0.f && v < restLimit && body->GetType() != b2_staticBody) {
-        body->SetAngularVelocity(0.f);
-        body->SetLinearVelocity(b2Vec2(0.f, 0.f));
-      }
     } else {
       body->SetLinearDamping(0.5f);
       body->SetAngularDamping(0.5f);
     }
+    if (body->GetType() != b2_staticBody) BrakeAndRest(body, v, crawlSpeed, crawlBrake, restLimit);
 
     if (IsBallKind(kind)) {
       const b2Vec2 lv = body->GetLinearVelocity();
       if (body->GetAngularVelocity() != 0.f || lv.x != 0.f || lv.y != 0.f) allResting = false;
     }
-    const b2Vec2 p = body->GetPosition();
-    sprite->UpdatePosition(dt, b2Vec2(p.x * kPixelsPerMetre, p.y * kPixelsPerMetre));
+    const eng::Vec2 p = ScreenPosition(body);
+    sprite->UpdatePosition(dt, b2Vec2(p.x, p.y));
   }
 
   if (m_bPlaying) UpdateCountdown(dt, remaining, onlyWhite);
@@ -136,15 +157,14 @@ void CGuiWorldLayer::CloseCombo(uint32_t minimum) {
   m_nCombo = 0;
 }
 
+// Distances are measured in the table frame (design pixels); the pictures
+// of a pocketing are placed on screen.
 void CGuiWorldLayer::UpdateContact() {
-  const float s = TableScale();
-  const eng::Size view = GetViewSize();
   for (size_t i = 0; i < m_vBodySprites.size();) {
     CBodySprite* entry = m_vBodySprites[i];
-    const eng::Vec2 p = PixelPosition(entry->m_pBody);
-    const bool out = static_cast<float>(static_cast<int32_t>(std::fabs(p.x - view.width / 2.f))) >= 464.f * s ||
-                     static_cast<float>(static_cast<int32_t>(std::fabs(p.y - (view.height / 2.f - 33.f * s)))) >=
-                         247.f * s;
+    const eng::Vec2 p = TablePosition(entry->m_pBody);
+    const bool out = static_cast<float>(static_cast<int32_t>(std::fabs(p.x - kTableCentreX))) >= 464.f ||
+                     static_cast<float>(static_cast<int32_t>(std::fabs(p.y - (kTableCentreY - 33.f)))) >= 247.f;
     const _ePhysicsType kind = entry->m_eType;
     if (!IsBallKind(kind)) {
       ++i;
@@ -158,9 +178,10 @@ void CGuiWorldLayer::UpdateContact() {
       CBodySprite* other = m_vBodySprites[j];
       const _ePhysicsType otherKind = other->m_eType;
       if (IsDeskItemKind(otherKind)) {
-        const eng::Vec2 q = PixelPosition(other->m_pBody);
-        if (Math_p2pDistance(p, q) < 20.f * s) {
-          OnCollisonDeskItem(otherKind, q);
+        const eng::Vec2 q = TablePosition(other->m_pBody);
+        if (Math_p2pDistance(p, q) < 20.f) {
+          const eng::Vec2 onScreen = TableToScreen(q);
+          OnCollisonDeskItem(otherKind, onScreen);
           m_vBodySprites.erase(m_vBodySprites.begin() + static_cast<std::ptrdiff_t>(j));
           other->OnDestory(this, m_pWorld);
           if (j < i) --i;
@@ -168,7 +189,7 @@ void CGuiWorldLayer::UpdateContact() {
             m_fBombTime = 0.01f;
             if (m_pBombEffects[0]) m_pBombEffects[0]->SetVisible(true);
             for (eng::Sprite* image : m_pBombEffects) {
-              if (image) image->SetPosition(q);
+              if (image) image->SetPosition(onScreen);
             }
             bomb = true;
             break;
@@ -176,12 +197,12 @@ void CGuiWorldLayer::UpdateContact() {
           continue;
         }
       } else if (IsPocketKind(otherKind)) {
-        const eng::Vec2 centre = PixelPosition(other->m_pBody);
+        const eng::Vec2 centre = TablePosition(other->m_pBody);
         const double dx = static_cast<double>(p.x) - centre.x;
         const double dy = static_cast<double>(p.y) - centre.y;
-        if (std::sqrt(dx * dx + dy * dy) < 22.0 * s) {
+        if (std::sqrt(dx * dx + dy * dy) < 22.0) {
           pocket = otherKind - PHYSICS_POCKET_BOTTOM_LEFT;
-          pocketPosition = centre;
+          pocketPosition = TableToScreen(centre);
         }
       }
       ++j;

@@ -138,9 +138,9 @@ void CGuiWorldLayer::StartGame(uint32_t level) {
   const uint32_t count = data->GetLevelBallAmount(level);
   for (uint32_t i = 0; i < count; ++i) {
     const _ePhysicsType kind = static_cast<_ePhysicsType>(data->GetLevelBallType(level, i));
-    const eng::Vec2 point = LayoutToScreen(data->GetLevelBallPosition(level, i));
-    CBodySprite* sprite = MakeCircleBody(kind, b2_dynamicBody, b2Vec2(point.x / kPixelsPerMetre, point.y / kPixelsPerMetre),
-                                         kBallDiameter, kind > PHYSICS_WHITE_BALL);
+    const eng::Vec2 point = LayoutToTable(data->GetLevelBallPosition(level, i));
+    CBodySprite* sprite =
+        MakeCircleBody(kind, b2_dynamicBody, TableToMetres(point), kBallDiameter, kind > PHYSICS_WHITE_BALL);
     m_vBodySprites.push_back(sprite);
     if (kind == PHYSICS_WHITE_BALL) m_pWhiteBall = sprite;
     if (IsColouredBallKind(kind)) m_vNextBalls.push_back(kind);
@@ -167,12 +167,12 @@ void CGuiWorldLayer::StartGame(uint32_t level) {
   ShowNextBall();
 }
 
-eng::Vec2 CGuiWorldLayer::LayoutToScreen(eng::Vec2 layout) {
-  const float s = TableScale();
-  const eng::Size view = eng::Director::Instance().GetViewSize();
-  const float dx = static_cast<float>(static_cast<int32_t>(480.f - layout.x));
-  const float dy = static_cast<float>(static_cast<int32_t>(320.f - layout.y));
-  return {view.width / 2.f - dx * s, view.height / 2.f - dy * s};
+eng::Vec2 CGuiWorldLayer::LayoutToScreen(eng::Vec2 layout) { return TableToScreen(LayoutToTable(layout)); }
+
+eng::Vec2 CGuiWorldLayer::LayoutToTable(eng::Vec2 layout) {
+  const float dx = static_cast<float>(static_cast<int32_t>(kTableCentreX - layout.x));
+  const float dy = static_cast<float>(static_cast<int32_t>(kTableCentreY - layout.y));
+  return {kTableCentreX - dx, kTableCentreY - dy};
 }
 
 void CGuiWorldLayer::ShowNextBall() {
@@ -193,10 +193,9 @@ void CGuiWorldLayer::RecordBallInfo() {
   m_vBallInfo.clear();
   for (const CBodySprite* sprite : m_vBodySprites) {
     if (sprite->isSlot()) continue;
-    const b2Vec2 p = sprite->m_pBody->GetPosition();
     _stBall ball;
     ball.type = sprite->m_eType;
-    ball.position = eng::Vec2(p.x * kPixelsPerMetre, p.y * kPixelsPerMetre);
+    ball.position = TablePosition(sprite->m_pBody);
     m_vBallInfo.push_back(ball);
   }
 }
@@ -220,8 +219,7 @@ void CGuiWorldLayer::RetryBallInfo() {
   for (const _stBall& ball : m_vBallInfo) {
     const _ePhysicsType kind = static_cast<_ePhysicsType>(ball.type);
     CBodySprite* sprite =
-        MakeCircleBody(kind, b2_dynamicBody, b2Vec2(ball.position.x / kPixelsPerMetre, ball.position.y / kPixelsPerMetre),
-                       kBallDiameter, kind > PHYSICS_WHITE_BALL);
+        MakeCircleBody(kind, b2_dynamicBody, TableToMetres(ball.position), kBallDiameter, kind > PHYSICS_WHITE_BALL);
     m_vBodySprites.push_back(sprite);
     if (kind == PHYSICS_WHITE_BALL) m_pWhiteBall = sprite;
   }

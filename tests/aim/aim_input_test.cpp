@@ -279,3 +279,83 @@ TEST_F(AimHints, FourthLevelSelectorShowsItsTwoExtraHints) {
 
 }  // namespace
 }  // namespace aim_test
+
+namespace aim_test {
+namespace {
+
+TEST_P(AimInput, APullGivesTheSamePowerHoweverSoonAfterTheCueReturns) {
+  const float s = S();
+  const eng::Vec2 p = Bar() + eng::Vec2(10.f * s, 0.f);
+  for (int wait : {1, 10, 40, 70}) {
+    ArrangeTable();
+    // A shot first, so that the cue comes back with the slider gliding up
+    // from where that pull left it.
+    Down(p);
+    Move(p - eng::Vec2(0.f, 200.f * s));
+    Up(p - eng::Vec2(0.f, 200.f * s));
+    ASSERT_FALSE(world->m_pCue->IsVisible()) << "after " << wait;
+    int frames = 0;
+    while (!world->m_pCue->IsVisible() && frames++ < 1200) Frames(1);
+    ASSERT_TRUE(world->m_pCue->IsVisible()) << "after " << wait;
+    Frames(wait);
+    // A pull of 120 pixels, followed frame by frame.
+    Down(p);
+    for (int i = 1; i <= 4; ++i) {
+      Move(p - eng::Vec2(0.f, 30.f * s * static_cast<float>(i)));
+      Frames(1);
+      EXPECT_NEAR(SliderY(), (185.f - 30.f * static_cast<float>(i)) * s, 0.01f)
+          << "the slider follows the finger " << wait << " frames after the cue came back";
+    }
+    EXPECT_NEAR(world->m_fPower, 0.4f, 1e-5f) << wait << " frames after the cue came back";
+    const uint32_t shots = world->m_nShotCount;
+    Up(p - eng::Vec2(0.f, 120.f * s));
+    EXPECT_EQ(world->m_nShotCount, shots + 1) << wait << " frames after the cue came back";
+  }
+}
+
+TEST_P(AimInput, NoTouchActsOnTheTableWhileThePausePanelIsUp) {
+  const float s = S();
+  const eng::Vec2 p = Bar() + eng::Vec2(10.f * s, 0.f);
+  world->CallbackPauseGame(nullptr);
+  ASSERT_TRUE(world->IsPaused());
+  const float aim = AimAngle();
+  // Around the white ball, on the wheel, on the slider.
+  Down(AtBearing(10.f));
+  Move(AtBearing(60.f));
+  Up(AtBearing(60.f));
+  Down(Wheel());
+  Move(Wheel() + eng::Vec2(0.f, 40.f * s));
+  Up(Wheel() + eng::Vec2(0.f, 40.f * s));
+  Down(p);
+  Move(p - eng::Vec2(0.f, 150.f * s));
+  EXPECT_NEAR(SliderY(), 185.f * s, 0.01f) << "the slider did not move";
+  Up(p - eng::Vec2(0.f, 150.f * s));
+  Frames(2);
+  EXPECT_FLOAT_EQ(AimAngle(), aim) << "the aim did not turn";
+  EXPECT_EQ(world->m_nShotCount, 0u);
+  EXPECT_TRUE(world->m_pCue->IsVisible());
+  world->CallbackContinueGame(nullptr);
+  EXPECT_FALSE(world->IsPaused());
+
+  // A pull held while the panel opens and let go after it closes.
+  Down(p);
+  Move(p - eng::Vec2(0.f, 150.f * s));
+  Frames(1);
+  world->CallbackPauseGame(nullptr);
+  EXPECT_NEAR(SliderY(), 185.f * s, 0.01f) << "the dropped pull leaves the slider at rest";
+  Move(p - eng::Vec2(0.f, 200.f * s));
+  world->CallbackContinueGame(nullptr);
+  Frames(1);
+  Up(p - eng::Vec2(0.f, 200.f * s));
+  Frames(1);
+  EXPECT_EQ(world->m_nShotCount, 0u) << "the held pull struck nothing";
+  EXPECT_TRUE(world->m_pCue->IsVisible());
+  // The next pull works as usual.
+  Down(p);
+  Move(p - eng::Vec2(0.f, 150.f * s));
+  Up(p - eng::Vec2(0.f, 150.f * s));
+  EXPECT_EQ(world->m_nShotCount, 1u);
+}
+
+}  // namespace
+}  // namespace aim_test

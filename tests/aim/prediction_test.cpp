@@ -100,7 +100,7 @@ TEST_F(Prediction, RailFirstPutsTheCircleOnTheClothBoxAndClearsTheSpin) {
       {"right rail", {300.f, 300.f}, {1000.f, 300.f}, {889.f, 300.f}},
       {"left rail", {600.f, 300.f}, {-100.f, 300.f}, {71.f, 300.f}},
       {"bottom rail", {300.f, 300.f}, {300.f, -100.f}, {300.f, 95.f}},
-      {"top rail", {300.f, 300.f}, {300.f, 900.f}, {300.f, 479.f}},
+      {"top rail", {300.f, 300.f}, {300.f, 900.f}, {300.f, 482.f}},
   };
   for (const Case& c : cases) {
     // A coloured ball well away from the path keeps the level from being won.
@@ -115,6 +115,60 @@ TEST_F(Prediction, RailFirstPutsTheCircleOnTheClothBoxAndClearsTheSpin) {
     EXPECT_EQ(g.colour, kWhite) << c.name;
     EXPECT_EQ(world->m_vSpinDir, eng::Vec2(0.f, 0.f)) << c.name << ": no follow/draw after a rail";
   }
+}
+
+// Where the circle sits is where the white ball really turns off each
+// cushion: struck along the aim, its centre comes no nearer the rail.
+TEST_F(Prediction, TheCircleAtACushionIsWhereTheBallTurns) {
+  struct Case {
+    const char* name;
+    eng::Vec2 target;
+  } cases[] = {{"top", {300.f, 900.f}}, {"bottom", {300.f, -300.f}}, {"left", {-300.f, 300.f}},
+               {"right", {1200.f, 300.f}}};
+  for (const Case& c : cases) {
+    Arrange({{PHYSICS_WHITE_BALL, {300.f, 300.f}}, {PHYSICS_BALL_1, {150.f, 450.f}}});
+    AimAt(c.target);
+    const GuideShapes g = Guide();
+    ASSERT_TRUE(g.drawn) << c.name;
+    b2Body* white = world->m_pWhiteBall->m_pBody;
+    const eng::Vec2 u = (c.target - CuePos()).Normalized();
+    const float speed = 600.f / 32.f;  // a firm shot, 10 pixels a frame
+    world->ApplyWhiteBallImpulse(b2Vec2(u.x * speed * white->GetMass(), u.y * speed * white->GetMass()),
+                                 white->GetPosition());
+    world->m_pCue->SetVisible(false);
+    // The ball bounces inside a step, so the turn lies between the last
+    // frame coming in and the first going out: where the two straight runs
+    // meet within that 1/60 s.
+    const eng::Vec2 start = CuePos();
+    auto along = [&](b2Vec2 v) { return v.x * u.x + v.y * u.y; };
+    float before = along(white->GetPosition()) * 32.f;
+    float speedIn = along(white->GetLinearVelocity()) * 32.f;
+    float turn = 0.f;
+    bool turned = false;
+    for (int frame = 0; frame < 120 && !turned; ++frame) {
+      Frames(1);
+      const float now = along(white->GetPosition()) * 32.f;
+      const float speedOut = -along(white->GetLinearVelocity()) * 32.f;
+      if (speedOut > 0.f) {
+        const float tIn = (now - before + speedOut / 60.f) / (speedIn + speedOut);
+        turn = before + speedIn * tIn;
+        turned = true;
+      }
+      before = now;
+      speedIn = -speedOut;
+    }
+    ASSERT_TRUE(turned) << c.name << ": the ball never turned";
+    const float predicted = (g.circle.x - start.x) * u.x + (g.circle.y - start.y) * u.y;
+    EXPECT_NEAR(predicted, turn - along(b2Vec2(start.x / 32.f, start.y / 32.f)) * 32.f, 1.f) << c.name;
+  }
+}
+
+// The object ball's line of the starting cue is long enough to judge its
+// direction to about a degree by eye.
+TEST_F(Prediction, TheStartingCuesObjectLineIsLongEnoughToJudge) {
+  ASSERT_EQ(world->m_fCueAttr[CAT_AIM], 0.f) << "the starting cue";
+  EXPECT_GE(AimLength(), 150.f);
+  EXPECT_LE(AimLength(), 250.f);
 }
 
 TEST_F(Prediction, WrongFirstBallTurnsTheGuideRedButNotItsOutline) {

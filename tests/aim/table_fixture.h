@@ -157,8 +157,9 @@ class TableFixture {
     world->ClearAllBall();
     if (world->m_pCue) world->m_pCue->SetVisible(false);
     for (const Ball& ball : balls) {
+      // The world is the table frame; a screen point goes there first.
       CBodySprite* sprite = world->MakeCircleBody(ball.kind, b2_dynamicBody,
-                                                  b2Vec2(ball.position.x / 32.f, ball.position.y / 32.f), 22.f,
+                                                  TableToMetres(ScreenToTable(ball.position)), 22.f,
                                                   ball.kind > PHYSICS_WHITE_BALL);
       world->m_vBodySprites.push_back(sprite);
       if (ball.kind == PHYSICS_WHITE_BALL) world->m_pWhiteBall = sprite;

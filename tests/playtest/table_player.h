@@ -270,6 +270,8 @@ class TablePlayer {
       float damping = 0.5f;
       if (v < 15.f) damping = ((30.f - v) / 30.f) * 0.5f + 0.5f;
       v = v / (1.f + dt * damping);
+      // Below a pixel a frame the table also brakes 120 px/s every second.
+      if (v < 60.f / kPixelsPerMetre) v -= 120.f / kPixelsPerMetre * dt;
       if (v < 0.15f) v = 0.f;
       x += v * dt * kPixelsPerMetre;
       if (x >= within) {
@@ -304,8 +306,9 @@ class TablePlayer {
   float ShareForSpeed(float speed) const {
     const _stGameConfig& config = m_game.Data().GetConfig();
     const float mass = World().m_pWhiteBall->m_pBody->GetMass();
-    const float rate = gViewRate * gViewRate * gViewRate;
-    return speed * mass / (rate * config.maxPower) / Reach();
+    // The world keeps its design size at every view size, so the impulse
+    // of a pull does too.
+    return speed * mass / config.maxPower / Reach();
   }
 
   struct Plan {
@@ -482,14 +485,13 @@ class TablePlayer {
     }
     const float mass = World().m_pWhiteBall->m_pBody->GetMass();
     const _stGameConfig& config = m_game.Data().GetConfig();
-    const float rate = gViewRate * gViewRate * gViewRate;
     for (float pull : {share, share * 0.7f, share * 0.45f}) {
       for (float cut : {30.f, 15.f, 45.f}) {
         for (int sign : sides) {
           const float aim =
               straight + static_cast<float>(sign) * Deg(std::asin(std::min(1.f, std::sin(Rad(cut)) * 22.f * s / d)));
           if (FouledBefore(aim)) continue;
-          const float start = pull * Reach() * config.maxPower * rate / mass;
+          const float start = pull * Reach() * config.maxPower / mass;
           float hit = 0.f;
           RollDistance(start, &hit, std::max(0.f, d - 22.f * s));
           const float leave = straight - static_cast<float>(sign) * cut;
@@ -510,7 +512,8 @@ class TablePlayer {
     }
     plan.ok = true;
     plan.aim = straight;
-    plan.share = share * 0.3f;
+    // Soft, but hard enough to reach it still rolling.
+    plan.share = std::max(share * 0.3f, ShareForSpeed(StartSpeedFor(std::max(0.f, d - 22.f * s), 1.5f)));
     plan.what = "nudge the target";
     return plan;
   }

@@ -29,6 +29,7 @@
 #include "support/game_harness.h"
 #include "table/body_sprite.h"
 #include "table/geometry.h"
+#include "table/table_scale.h"
 #include "table/world_layer.h"
 
 namespace table_test {

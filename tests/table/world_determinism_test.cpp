@@ -1,5 +1,6 @@
 // Headless runs are repeatable to the bit: the same level with the same
-// strikes on the same frames puts every body at the same place every frame.
+// strikes on the same frames puts every body at the same place every frame,
+// and the same shots end the same way at every view size.
 
 #include <cstring>
 #include <vector>
@@ -31,7 +32,7 @@ class DeterminismTest : public TableTest {
   // Level 1 with a full rack, played for up to 40 s: a hard break on the
   // first frame, then a shot whenever the cue is back, on the frame it comes
   // back, turned a little further off the aimed ball each time.
-  std::vector<uint64_t> Play() {
+  std::vector<uint64_t> Play(int maxStrikes = 8, float breakSpeed = 1400.f) {
     Start(0);
     std::vector<Ball> rack{{PHYSICS_WHITE_BALL, 230.f, 287.3f}};
     int kind = 0;
@@ -53,10 +54,10 @@ class DeterminismTest : public TableTest {
     std::vector<uint64_t> hashes;
     int strikes = 0;
     for (int frame = 0; frame < 2400 && T().m_bPlaying; ++frame) {
-      if (T().IsCueVisible() && T().m_pWhiteBall && strikes < 8) {
-        const eng::Vec2 white = PixelPosition(T().m_pWhiteBall);
+      if (T().IsCueVisible() && T().m_pWhiteBall && strikes < maxStrikes) {
+        const eng::Vec2 white = T().m_pCue->GetPosition();
         const eng::Vec2 aim = Math_pointRotation(Math_getNormal(T().m_vAimTarget, white), 4.f * strikes, true);
-        Strike(aim * (strikes == 0 ? 1400.f : 900.f));
+        Strike(aim * (strikes == 0 ? breakSpeed : 900.f));
         ++strikes;
       }
       Frames(1);
@@ -74,6 +75,48 @@ TEST_F(DeterminismTest, SameStrikesOnTheSameFramesGiveTheSameBits) {
   for (size_t i = 0; i < first.size(); ++i) ASSERT_EQ(first[i], second[i]) << "frame " << i;
   ASSERT_GT(first.size(), 120u);
   EXPECT_NE(first[10], first[100]) << "the balls moved";
+}
+
+// The break at the full power of the strongest cue, then three shots, each
+// on the frame the cue comes back: at every size every ball ends within half
+// a design pixel of where it ends at 960 x 640 (the world keeps its design
+// size, so the physics library's step limit never cuts the break short).
+TEST_F(DeterminismTest, TheSameShotsEndTheSameAtEveryViewSize) {
+  struct Rest {
+    _ePhysicsType kind;
+    eng::Vec2 at;  // design pixels
+  };
+  auto play = [this](eng::Size view) {
+    Launch(view);
+    const float mass = 33.152538f * 3.1415927f * (11.f / 32.f) * (11.f / 32.f);
+    const float fullPower = Data().GetConfig().maxPower / mass * 32.f;  // pixels per second
+    Play(4, fullPower);
+    for (int i = 0; i < 3600 && !(T().IsCueVisible() || !T().m_bPlaying); ++i) Frames(1);
+    std::vector<Rest> rests;
+    for (const CBodySprite* sprite : T().m_vBodySprites) {
+      if (sprite->isSlot()) continue;
+      rests.push_back({sprite->m_eType, PixelPosition(sprite)});
+      // The picture goes where the design point lies on this screen.
+      const eng::Vec2 screen = TableToScreen(PixelPosition(sprite));
+      if (!sprite->m_pImage) continue;
+      EXPECT_NEAR(sprite->m_pImage->GetPosition().x, screen.x - TableScale(), 1e-2f);
+      EXPECT_NEAR(sprite->m_pImage->GetPosition().y, screen.y - TableScale(), 1e-2f);
+    }
+    return rests;
+  };
+  const std::vector<Rest> reference = play(eng::Size(960.f, 640.f));
+  ASSERT_LT(reference.size(), 17u) << "the shots potted balls";
+  const eng::Size sizes[] = {{800.f, 600.f},   {1280.f, 720.f},  {1920.f, 1080.f},
+                             {2400.f, 1080.f}, {2560.f, 1600.f}};
+  for (const eng::Size& view : sizes) {
+    const std::vector<Rest> rests = play(view);
+    ASSERT_EQ(rests.size(), reference.size()) << view.width << "x" << view.height;
+    for (size_t i = 0; i < rests.size(); ++i) {
+      EXPECT_EQ(rests[i].kind, reference[i].kind) << view.width << "x" << view.height << " ball " << i;
+      EXPECT_LE(Math_p2pDistance(rests[i].at, reference[i].at), 0.5f)
+          << view.width << "x" << view.height << " ball " << i;
+    }
+  }
 }
 
 TEST_F(DeterminismTest, ReplayingALevelInTheSameGameRunsTheSame) {

@@ -112,15 +112,24 @@ TEST_F(TableWorldTest, RailsAndPocketsAt960x640) {
   EXPECT_FLOAT_EQ(minY(rails[3]), 493.f);
 }
 
-TEST_F(TableWorldTest, RailsAndPocketsScaleWithTheView) {
+// The world is the 960 x 640 design frame at every view size; only the
+// pictures are scaled about the screen centre.
+TEST_F(TableWorldTest, TheWorldKeepsItsDesignSizeAndThePicturesScale) {
   Launch(eng::Size(1920.f, 1080.f));
-  ASSERT_FLOAT_EQ(gViewRate, 1.6875f);
-  CheckTable(1920.f, 1080.f, 1.6875f);
-  // Balls scale too: radius 11 s.
+  const float s = 1.6875f;
+  ASSERT_FLOAT_EQ(gViewRate, s);
+  CheckTable(960.f, 640.f, 1.f);
   Start(0);
   const CBodySprite* white = T().m_pWhiteBall;
   ASSERT_NE(white, nullptr);
-  EXPECT_NEAR(white->m_pBody->GetFixtureList()->GetShape()->m_radius * 32.f, 11.f * 1.6875f, 1e-4f);
+  EXPECT_NEAR(white->m_pBody->GetFixtureList()->GetShape()->m_radius * 32.f, 11.f, 1e-4f);
+  EXPECT_EQ(PixelPosition(white), eng::Vec2(260.f, 287.f)) << "level 1's white ball, in the design frame";
+  // Its picture sits s times as far from the screen centre, one s down and left.
+  Frames(1);
+  ASSERT_NE(white->m_pImage, nullptr);
+  EXPECT_NEAR(white->m_pImage->GetPosition().x, 960.f - 220.f * s - s, 1e-3f);
+  EXPECT_NEAR(white->m_pImage->GetPosition().y, 540.f - 33.f * s - s, 1e-3f);
+  EXPECT_EQ(T().m_pCue->GetPosition(), TableToScreen(PixelPosition(white)));
 }
 
 TEST_F(TableWorldTest, FixturesOfBallsItemsPocketsAndRails) {

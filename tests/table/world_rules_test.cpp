@@ -39,20 +39,28 @@ class FrameUpdateTest : public TableTest {
   }
 };
 
-TEST_F(FrameUpdateTest, SlowBallsAreStoppedBelowTheRestThreshold) {
-  const float s = gViewRate;
+// Speeds in metres per second of the table frame (32 design pixels), the same
+// at every view size. Below one pixel a frame a ball also loses 120 pixels a
+// second every second, and it stops below 0.15 m/s whatever its spin.
+TEST_F(FrameUpdateTest, SlowBallsAreBrakedAndStoppedWhateverTheirSpin) {
+  const float brake = 120.f / 32.f / 60.f;  // speed lost in one frame
+  auto damping = [](float w, float v) { return ((30.f - w - v) / 30.f) * 0.5f + 0.5f; };
   struct Case {
     const char* name;
     float w;  // rad/s
     float v;  // m/s
-    bool stopped;
+    float after;  // speed after one frame
     float damping;
   } cases[] = {
-      {"0.1 s m/s stops", 0.f, 0.1f * s, true, ((30.f * s - 0.1f * s) / (30.f * s)) * 0.5f + 0.5f},
-      {"0.15 s m/s rolls on", 0.f, 0.15f * s, false, ((30.f * s - 0.15f * s) / (30.f * s)) * 0.5f + 0.5f},
-      {"spinning backwards never stops by the rule", -0.01f, 0.1f * s, false,
-       ((30.f * s + 0.01f - 0.1f * s) / (30.f * s)) * 0.5f + 0.5f},
-      {"fast ball keeps the base damping", 0.f, 20.f * s, false, 0.5f},
+      {"0.1 m/s stops", 0.f, 0.1f, 0.f, damping(0.f, 0.1f)},
+      {"0.2 m/s falls below the rest speed and stops", 0.f, 0.2f, 0.f, damping(0.f, 0.2f)},
+      {"a crawling ball loses the brake's share", 0.f, 1.f, 1.f - brake, damping(0.f, 1.f)},
+      {"spinning backwards stops like any ball", -0.01f, 0.1f, 0.f, damping(-0.01f, 0.1f)},
+      {"a tiny backward spin from a contact does not keep it crawling", -9e-5f, 0.1f, 0.f,
+       damping(-9e-5f, 0.1f)},
+      {"a fast spin on a ball that does not move stops too", 20.f, 0.1f, 0.f, 0.5f},
+      {"above a pixel a frame no brake", 0.f, 2.f, 2.f, damping(0.f, 2.f)},
+      {"fast ball keeps the base damping", 0.f, 20.f, 20.f, 0.5f},
   };
   for (const Case& c : cases) {
     CueTable({PHYSICS_BALL_1});
@@ -62,14 +70,72 @@ TEST_F(FrameUpdateTest, SlowBallsAreStoppedBelowTheRestThreshold) {
     ball->SetLinearVelocity(b2Vec2(c.v, 0.f));
     ball->SetAngularVelocity(c.w);
     Frames(1);
-    if (c.stopped) {
-      EXPECT_EQ(ball->GetLinearVelocity().x, 0.f) << c.name;
+    EXPECT_NEAR(ball->GetLinearVelocity().x, c.after, 1e-6f) << c.name;
+    EXPECT_EQ(ball->GetLinearVelocity().y, 0.f) << c.name;
+    if (c.after == 0.f) {
       EXPECT_EQ(ball->GetAngularVelocity(), 0.f) << c.name;
-    } else {
-      EXPECT_EQ(ball->GetLinearVelocity().x, c.v) << c.name;
     }
     EXPECT_FLOAT_EQ(ball->GetLinearDamping(), c.damping) << c.name;
     EXPECT_FLOAT_EQ(ball->GetAngularDamping(), c.damping) << c.name;
+  }
+}
+
+// The cue comes back within 0.3 s of the last frame on which any ball moved
+// more than half a design pixel, and never while a ball still visibly rolls.
+TEST_F(FrameUpdateTest, TheShotEndsAsSoonAsTheBallsStopMoving) {
+  struct Case {
+    const char* name;
+    std::vector<Ball> balls;
+    eng::Vec2 velocity;  // of the white ball, pixels per second
+    float spin;          // given to the white ball after the strike, rad/s
+  } cases[] = {
+      {"a slow roll on open cloth", {{PHYSICS_WHITE_BALL, 300.f, 200.f}}, {90.f, 40.f}, 0.f},
+      {"a ball spinning backwards", {{PHYSICS_WHITE_BALL, 300.f, 200.f}}, {250.f, 0.f}, -40.f},
+      {"a tiny backward spin left by a contact",
+       {{PHYSICS_WHITE_BALL, 300.f, 200.f}, {PHYSICS_BALL_1, 400.f, 201.f}},
+       {300.f, 0.f},
+       -1e-4f},
+      {"a ball rolling onto a cushion", {{PHYSICS_WHITE_BALL, 500.f, 420.f}}, {60.f, 200.f}, 0.f},
+      {"a ball pushed along a cushion", {{PHYSICS_WHITE_BALL, 500.f, 150.f}}, {200.f, -300.f}, 0.f},
+  };
+  for (const Case& c : cases) {
+    CueTable({});
+    CGuiWorldLayer& t = T();
+    t.ClearAllBall();
+    for (const Ball& ball : c.balls) {
+      CBodySprite* sprite =
+          t.MakeCircleBody(ball.kind, b2_dynamicBody, b2Vec2(ball.x / 32.f, ball.y / 32.f), 22.f, false);
+      t.m_vBodySprites.push_back(sprite);
+      if (ball.kind == PHYSICS_WHITE_BALL) t.m_pWhiteBall = sprite;
+    }
+    // A ball more than the target keeps the level from being won.
+    CBodySprite* far = t.MakeCircleBody(PHYSICS_BALL_8, b2_dynamicBody, b2Vec2(850.f / 32.f, 450.f / 32.f), 22.f, false);
+    t.m_vBodySprites.push_back(far);
+    Strike(c.velocity);
+    if (c.spin != 0.f) t.m_pWhiteBall->m_pBody->SetAngularVelocity(c.spin);
+
+    std::vector<eng::Vec2> last;
+    int lastMove = 0;
+    int back = -1;
+    for (int frame = 1; frame <= 1200 && back < 0; ++frame) {
+      Frames(1);
+      std::vector<eng::Vec2> now;
+      for (const CBodySprite* sprite : t.m_vBodySprites) {
+        if (IsBallKind(sprite->m_eType)) now.push_back(PixelPosition(sprite));
+      }
+      if (now.size() == last.size()) {
+        for (size_t i = 0; i < now.size(); ++i) {
+          if (Math_p2pDistance(now[i], last[i]) > 0.5f) lastMove = frame;
+        }
+      }
+      last = now;
+      if (t.IsCueVisible()) back = frame;
+    }
+    ASSERT_GT(back, 0) << c.name << ": the cue never came back";
+    EXPECT_GT(lastMove, 0) << c.name;
+    EXPECT_GT(back, lastMove) << c.name << ": a ball still rolled visibly";
+    EXPECT_LE(back - lastMove, 18) << c.name << ": 0.3 s is 18 frames";
+    EXPECT_TRUE(t.m_bPlaying) << c.name;
   }
 }
 

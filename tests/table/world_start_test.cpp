@@ -36,11 +36,13 @@ TEST_F(LevelStartTest, LayoutPointsLandOnWholeDesignPixels) {
   EXPECT_EQ(PixelPosition(T().m_pWhiteBall), eng::Vec2(260.f, 287.f));
 
   Launch(eng::Size(1920.f, 1080.f));
+  EXPECT_FLOAT_EQ(CGuiWorldLayer::LayoutToScreen({260.f, 287.f}).x, 960.f - 220.f * 1.6875f);
+  EXPECT_FLOAT_EQ(CGuiWorldLayer::LayoutToScreen({260.f, 287.f}).y, 540.f - 33.f * 1.6875f);
+  // The body lies in the design frame, whatever the screen.
+  EXPECT_EQ(CGuiWorldLayer::LayoutToTable({100.7f, 50.2f}), eng::Vec2(101.f, 51.f));
   Start(0);
   ASSERT_NE(T().m_pWhiteBall, nullptr);
-  const eng::Vec2 p = PixelPosition(T().m_pWhiteBall);
-  EXPECT_FLOAT_EQ(p.x, 960.f - 220.f * 1.6875f);
-  EXPECT_FLOAT_EQ(p.y, 540.f - 33.f * 1.6875f);
+  EXPECT_EQ(PixelPosition(T().m_pWhiteBall), eng::Vec2(260.f, 287.f));
 }
 
 TEST_F(LevelStartTest, LevelStartsWithTheLayoutInOrder) {
@@ -51,7 +53,7 @@ TEST_F(LevelStartTest, LevelStartsWithTheLayoutInOrder) {
   for (uint32_t i = 0; i < count; ++i) {
     const CBodySprite* sprite = T().m_vBodySprites[6 + i];
     EXPECT_EQ(sprite->m_eType, Data().GetLevelBallType(0, i)) << "ball " << i;
-    EXPECT_EQ(PixelPosition(sprite), CGuiWorldLayer::LayoutToScreen(Data().GetLevelBallPosition(0, i)))
+    EXPECT_EQ(PixelPosition(sprite), CGuiWorldLayer::LayoutToTable(Data().GetLevelBallPosition(0, i)))
         << "ball " << i;
     EXPECT_EQ(sprite->m_pBody->GetFixtureList()->IsSensor(), sprite->m_eType > PHYSICS_WHITE_BALL) << "ball " << i;
   }
