@@ -251,18 +251,11 @@ bool PlaceDeskItems(Layout& layout, const ChapterPlan& plan, const std::vector<T
     }
     return false;
   };
-  auto farFromPaths = [&](float x, float y, float gap) {
-    for (const TracePoint& p : trace) {
-      if (std::fabs(p.x - x) < gap && std::fabs(p.y - y) < gap && Distance(p.x, p.y, x, y) < gap) return false;
-    }
-    return true;
-  };
-  auto placeAnywhere = [&](int kind, bool awayFromPaths) {
+  auto placeAnywhere = [&](int kind) {
     for (int tries = 0; tries < 400; ++tries) {
       const float x = static_cast<float>(random.Range(kMinX + 15, kMaxX - 15));
       const float y = static_cast<float>(random.Range(kMinY + 15, kMaxY - 15));
       if (NearPocket(x, y, 60.f) || !clearOfStart(x, y, 40.f) || !clearOfItems(x, y, 50.f)) continue;
-      if (awayFromPaths && !farFromPaths(x, y, 70.f)) continue;
       items.push_back({kind, static_cast<int>(x), static_cast<int>(y)});
       return true;
     }
@@ -282,11 +275,37 @@ bool PlaceDeskItems(Layout& layout, const ChapterPlan& plan, const std::vector<T
       if (!placeOnPath(kStar)) return false;
     }
     // The others are for players who find their own way.
-    for (int i = stars; i < 3; ++i) placeAnywhere(kStar, false);
-    if (random.Chance(0.5)) placeAnywhere(kMoney, false);
+    for (int i = stars; i < 3; ++i) placeAnywhere(kStar);
+    if (random.Chance(0.5)) placeAnywhere(kMoney);
   }
+  // Bombs go where the balls are least likely to roll: of many spots clear
+  // of the balls and the other items, the one farthest from every path of
+  // the solution and from the balls' starts, and never within 70 pixels of
+  // a path. A player's shots stray from the proven ones; these spots are
+  // the last they stray to.
+  auto clearance = [&](float x, float y) {
+    float nearest = 1e9f;
+    for (const TracePoint& p : trace) nearest = std::min(nearest, Distance(p.x, p.y, x, y));
+    for (const LayoutBall& b : start) {
+      nearest = std::min(nearest, Distance(static_cast<float>(b.x), static_cast<float>(b.y), x, y) + 20.f);
+    }
+    return nearest;
+  };
   for (int i = 0; i < plan.bombs; ++i) {
-    if (!placeAnywhere(kBomb, true)) return false;
+    float best = 0.f;
+    LayoutBall spot{kBomb, 0, 0};
+    for (int tries = 0; tries < 160; ++tries) {
+      const float x = static_cast<float>(random.Range(kMinX + 15, kMaxX - 15));
+      const float y = static_cast<float>(random.Range(kMinY + 15, kMaxY - 15));
+      if (NearPocket(x, y, 60.f) || !clearOfStart(x, y, 40.f) || !clearOfItems(x, y, 50.f)) continue;
+      const float c = clearance(x, y);
+      if (c > best) {
+        best = c;
+        spot = {kBomb, static_cast<int>(x), static_cast<int>(y)};
+      }
+    }
+    if (best < 70.f) return false;
+    items.push_back(spot);
   }
   for (const LayoutBall& item : items) layout.balls.push_back(item);
   return true;

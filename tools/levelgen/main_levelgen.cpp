@@ -178,8 +178,7 @@ int Generate(int argc, char** argv) {
   }
   std::vector<Job> jobs;
   for (int n = from; n <= to; ++n) jobs.push_back({n - 1, n <= 10});
-  // The big levels first, so no worker is left with one at the end.
-  std::stable_sort(jobs.begin(), jobs.end(), [](const Job& a, const Job& b) { return a.level > b.level; });
+  // In order: a run cut short leaves the first chapters made.
 
   const auto start = std::chrono::steady_clock::now();
   std::map<pid_t, Job> running;

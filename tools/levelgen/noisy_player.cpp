@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 
 #include "generator.h"
@@ -15,7 +16,7 @@ namespace {
 constexpr uint32_t kShotFrameCap = 3600;
 // Candidates tried at one table, best priors first, and how many of the
 // best pots are probed for the hand's errors.
-constexpr size_t kTriedCandidates = 12;
+constexpr size_t kTriedCandidates = 18;
 constexpr size_t kProbedPots = 3;
 
 float Uniform(Random& random, float lo, float hi) { return lo + (hi - lo) * static_cast<float>(random.Unit()); }
@@ -33,10 +34,33 @@ bool Good(const TrialReport& r) {
 // The shot the player goes for at this table.
 Shot ChooseShot(TableSession& session, const NoiseSettings& noise) {
   const TableState state = session.State();
-  std::vector<Candidate> candidates = CandidateShots(state);
-  std::stable_sort(candidates.begin(), candidates.end(),
-                   [](const Candidate& a, const Candidate& b) { return a.prior > b.prior; });
-  if (candidates.size() > kTriedCandidates) candidates.resize(kTriedCandidates);
+  const std::vector<Candidate> all = CandidateShots(state);
+  // The solver lists its lines best first, each at several powers and
+  // spins: take every line's middle power first, then the others, round
+  // by round, so the few tried cover the most lines.
+  std::vector<std::vector<Candidate>> lines;
+  for (const Candidate& c : all) {
+    if (lines.empty() || lines.back().front().shot.angle != c.shot.angle) lines.emplace_back();
+    lines.back().push_back(c);
+  }
+  for (std::vector<Candidate>& line : lines) {
+    std::stable_sort(line.begin(), line.end(), [](const Candidate& a, const Candidate& b) {
+      const float da = std::fabs(a.shot.power - 0.6f) + (a.shot.spin != 0 ? 0.5f : 0.f);
+      const float db = std::fabs(b.shot.power - 0.6f) + (b.shot.spin != 0 ? 0.5f : 0.f);
+      return da < db;
+    });
+  }
+  std::vector<Candidate> candidates;
+  for (size_t round = 0; candidates.size() < kTriedCandidates; ++round) {
+    bool any = false;
+    for (const std::vector<Candidate>& line : lines) {
+      if (round < line.size() && candidates.size() < kTriedCandidates) {
+        candidates.push_back(line[round]);
+        any = true;
+      }
+    }
+    if (!any) break;
+  }
   const bool timeMode = IsTimeMode(session.Mode());
   struct Tried {
     Shot shot;
@@ -54,6 +78,11 @@ Shot ChooseShot(TableSession& session, const NoiseSettings& noise) {
     t.score = (r.result.won ? 20.f : 0.f) + static_cast<float>(r.result.pockets) * 3.f + items * 2.f + r.ease +
               c.prior * 0.3f - static_cast<float>(r.result.frames) * (timeMode ? 0.002f : 0.0002f);
     tried.push_back(t);
+    if (std::getenv("LEVELGEN_TRACE")) {
+      std::fprintf(stderr, "  trial %.2f/%.2f/%d prior %.2f -> pockets %u foul %d won %d frames %u score %.2f\n",
+                   c.shot.angle, c.shot.power, c.shot.spin, c.prior, r.result.pockets, r.result.foul, r.result.won,
+                   r.result.frames, t.score);
+    }
   }
   if (tried.empty()) return candidates.empty() ? Shot{0, 0.f, 0.5f, 0} : candidates.front().shot;
   std::stable_sort(tried.begin(), tried.end(), [](const Tried& a, const Tried& b) {
@@ -126,6 +155,11 @@ TryResult PlayNoisyTry(TableSession& session, int level, const NoiseSettings& no
     if (!session.Strike(struck)) break;
     ++result.shots;
     const ShotResult r = session.RunShot(kShotFrameCap, false, false);
+    if (std::getenv("LEVELGEN_TRACE")) {
+      std::fprintf(stderr, "noisy shot %u: aimed %.2f/%.2f/%d struck %.2f/%.2f -> pockets %u foul %d won %d lost %d\n",
+                   result.shots, aimed.angle, aimed.power, aimed.spin, struck.angle, struck.power, r.pockets, r.foul,
+                   r.won, r.lost);
+    }
     bomb = bomb || session.BombHit();
     foul = r.foul;
     if (r.timedOut) break;
