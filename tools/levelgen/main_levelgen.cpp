@@ -7,9 +7,11 @@
 //                                        mission lines of the levels made)
 //   pocket_levelgen report [--levels DIR]   the difficulty curve as Markdown
 //   pocket_levelgen noisy --package DIR [--levels-dir DIR] [--levels A-B] [--tries N]
-//       [--aim A] [--power P] [--think T] [--seed S] [--jobs J]
-//       the noisy player's win rate of every level and every chapter
-//       (A in degrees, P a share of the power, T seconds before each shot)
+//       [--aim A] [--power P] [--think T] [--seed S] [--jobs J] [--timed]
+//       [--plan content/levels/plan.txt]
+//       the noisy player's win rate of every level and every chapter, and
+//       each chapter against the gate of the plan (A in degrees, P a share
+//       of the power, T seconds before each shot)
 
 #include <sys/mman.h>
 #include <sys/wait.h>
@@ -35,6 +37,13 @@
 #include "table_session.h"
 
 namespace {
+
+bool HasFlag(int argc, char** argv, const char* name) {
+  for (int i = 2; i < argc; ++i) {
+    if (std::strcmp(argv[i], name) == 0) return true;
+  }
+  return false;
+}
 
 const char* Arg(int argc, char** argv, const char* name, const char* fallback) {
   for (int i = 2; i + 1 < argc; ++i) {
@@ -335,22 +344,30 @@ int Noisy(int argc, char** argv) {
     std::fprintf(stderr, "levelgen: the game did not start from %s\n", package.c_str());
     return 1;
   }
-  // The layouts measured are the ones in the levels folder.
+  // The layouts measured are the ones in the levels folder; --timed plays
+  // only the levels against the clock.
+  const bool timedOnly = HasFlag(argc, argv, "--timed");
+  std::vector<int> levels;
+  std::map<int, int> limits;
   for (int n = from; n <= to; ++n) {
     const std::string xml = ReadTextFile(levelsDir + "/data" + std::to_string(n) + ".xml");
-    if (!xml.empty()) session.InstallLayout(n - 1, xml);
+    const std::optional<Layout> layout = ParseLayoutXml(xml, n - 1);
+    if (!layout) continue;
+    if (timedOnly && !IsTimeMode(layout->mode)) continue;
+    session.InstallLayout(n - 1, xml);
+    levels.push_back(n - 1);
+    limits[n - 1] = layout->limit;
   }
   const auto start = std::chrono::steady_clock::now();
-  const std::vector<LevelTries> results = RunInWorkers<LevelTries>(
-      static_cast<size_t>(to - from + 1), jobs, [&](size_t index) {
-        session.UseOwnWritableDir();
-        return PlayNoisyTries(session, from - 1 + static_cast<int>(index), noise, tries, seed);
-      });
+  const std::vector<LevelTries> results = RunInWorkers<LevelTries>(levels.size(), jobs, [&](size_t index) {
+    session.UseOwnWritableDir();
+    return PlayNoisyTries(session, levels[index], noise, tries, seed);
+  });
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   std::printf("noisy player: aim +-%.2f deg, power +-%.0f %%, %.0f s per shot, %u tries a level, seed %llu\n",
               noise.aimError, noise.powerError * 100.f, noise.thinkSeconds, tries,
               static_cast<unsigned long long>(seed));
-  std::printf("level mode  won  rate  stars(1/2/3)  losses                       win time (s, median/worst)\n");
+  std::printf("level mode limit  won  rate  stars(1/2/3)  losses                       win time (s, median/worst)\n");
   uint32_t allTries = 0;
   double chapterRate[31] = {0};
   int chapterCount[31] = {0};
@@ -367,14 +384,48 @@ int Noisy(int argc, char** argv) {
       at += std::snprintf(losses + at, sizeof losses - static_cast<size_t>(at), "%s%s %u", at ? ", " : "",
                           TryEndName(static_cast<TryEnd>(e)), r.ends[e]);
     }
-    std::printf("%5d  %d  %3u/%-3u %3.0f %%  %u/%u/%u  %-40s", r.level + 1, r.mode, r.wins, r.tries, 100.f * r.Rate(),
-                r.stars[1], r.stars[2], r.stars[3], losses);
+    std::printf("%5d  %d  %4d  %3u/%-3u %3.0f %%  %u/%u/%u  %-40s", r.level + 1, r.mode, limits[r.level], r.wins, r.tries,
+                100.f * r.Rate(), r.stars[1], r.stars[2], r.stars[3], losses);
     if (r.wins) std::printf("  %.0f/%.0f", r.medianWinSeconds, r.worstWinSeconds);
     std::printf("\n");
   }
-  std::printf("chapter  mean win rate\n");
+  // Each chapter against the gate of the plan: its mean, its lowest level,
+  // the ramp (the first half of its non-reward levels won at least as
+  // often as the second) and the rise over the chapter before it.
+  const std::string planText = ReadTextFile(Arg(argc, argv, "--plan", "content/levels/plan.txt"));
+  const std::vector<ChapterPlan> plan = ParsePlan(planText);
+  const GateSettings gate = ParseGateSettings(planText);
+  std::printf("chapter  mean  lowest  ramp (first/second half)  gate  verdict\n");
+  double previous = -1.0;
   for (int c = 1; c <= 30; ++c) {
-    if (chapterCount[c]) std::printf("%7d  %3.0f %%\n", c, 100.0 * chapterRate[c] / chapterCount[c]);
+    if (!chapterCount[c]) continue;
+    const double mean = chapterRate[c] / chapterCount[c];
+    double lowest = 1.0, first = 0.0, second = 0.0;
+    int firstCount = 0, secondCount = 0;
+    for (const LevelTries& r : results) {
+      if (r.level < 0 || r.level / 10 + 1 != c) continue;
+      lowest = std::min(lowest, static_cast<double>(r.Rate()));
+      const int place = r.level % 10;
+      if (place == 4 || place == 8) continue;
+      (place < 5 ? first : second) += r.Rate();
+      (place < 5 ? firstCount : secondCount) += 1;
+    }
+    first = firstCount ? first / firstCount : 0.0;
+    second = secondCount ? second / secondCount : 0.0;
+    const ChapterPlan* row = FindChapter(plan, c);
+    std::string verdict;
+    if (row && chapterCount[c] == 10) {
+      if (mean + 1e-6 < row->gate) verdict += " mean below the gate;";
+      if (lowest + 1e-6 < gate.floor) verdict += " a level below the floor;";
+      if (first + 1e-6 < second) verdict += " no ramp;";
+      if (previous >= 0.0 && mean > previous + gate.chapterRise + 1e-6) verdict += " above the chapter before;";
+      if (verdict.empty()) verdict = " meets the gate";
+    } else {
+      verdict = " (not all ten levels measured)";
+    }
+    std::printf("%7d  %3.0f %%  %3.0f %%   %3.0f %% / %3.0f %%               %3.0f %% %s\n", c, 100.0 * mean, 100.0 * lowest,
+                100.0 * first, 100.0 * second, row ? 100.0 * row->gate : 0.0, verdict.c_str());
+    previous = mean;
   }
   std::printf("%u tries in %.1f s on %d workers (%.2f tries/s)\n", allTries, seconds, jobs, allTries / seconds);
   return 0;
