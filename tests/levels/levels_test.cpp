@@ -76,7 +76,9 @@ TEST_P(ReplayShard, EverySolutionWins) {
         uint32_t seqStars = 0;
         EXPECT_TRUE(ReplayShots(session, level, ShotsOf(*solution), nullptr, nullptr, &seqStars, kProofItemSeeds[k]))
             << "level " << level + 1 << " is not won under item sequence " << k;
-        if (level >= 10) EXPECT_GE(seqStars, 1u) << "level " << level + 1 << ", item sequence " << k;
+        if (level >= 10) {
+          EXPECT_GE(seqStars, 1u) << "level " << level + 1 << ", item sequence " << k;
+        }
       }
     }
   }

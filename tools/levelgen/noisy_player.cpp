@@ -13,9 +13,10 @@ namespace levelgen {
 
 namespace {
 
+// Frames a shot may run before it counts as stuck.
 constexpr uint32_t kShotFrameCap = 3600;
-// Candidates tried at one table, best priors first, and how many of the
-// best pots are probed for the hand's errors.
+// Candidates tried at one table (the solver's lines, round by round), and
+// how many of the best pots are probed for the hand's errors.
 constexpr size_t kTriedCandidates = 18;
 constexpr size_t kProbedPots = 3;
 
