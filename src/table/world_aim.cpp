@@ -63,7 +63,9 @@ float Bearing(eng::Vec2 cue, eng::Vec2 q) { return 180.f - std::atan2(cue.y - q.
 void SwapHelp(CGuiWorldLayer& layer, int from, int to) {
   if (!layer.IsHelpVisible(from)) return;
   layer.SetHelpVisible(from, false);
+  if (layer.IsHelpVisible(to)) return;
   layer.SetHelpVisible(to, true);
+  layer.PlaceHelp(to);
 }
 
 // The first aim of a turn faces the finger directly; later ones are relative.

@@ -2,7 +2,9 @@
 // per-frame updates, hints and the sound helpers of the table.
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <vector>
 
 #include <box2d/box2d.h>
 
@@ -30,6 +32,37 @@ constexpr float kHelpOffsets[7][2] = {
     {190.f, -30.f}, {-330.f, -100.f}, {330.f, -100.f}, {310.f, 210.f},
     {-210.f, -110.f}, {200.f, 210.f}, {-200.f, -210.f},
 };
+
+// Where else each hint may go when its own place would cover the white ball,
+// a ball due now or another hint shown (design pixels from the centre). A
+// hint with an arrow keeps to the side of what it points at: the power and
+// wheel hints move along their bars, the strike-point hint stays under its
+// button. The selector's two hints lie over the dimmed screen and stay.
+constexpr int kHelpSpotCount = 4;
+constexpr float kHelpSpots[7][kHelpSpotCount][2] = {
+    {{190.f, -30.f}, {190.f, 90.f}, {-160.f, 90.f}, {-160.f, -130.f}},
+    {{-330.f, -100.f}, {-330.f, 20.f}, {-330.f, -190.f}, {-330.f, 90.f}},
+    {{330.f, -100.f}, {330.f, 20.f}, {330.f, -190.f}, {330.f, 90.f}},
+    {{310.f, 210.f}, {180.f, 210.f}, {310.f, 130.f}, {180.f, 130.f}},
+    {{-210.f, -110.f}, {-210.f, 90.f}, {200.f, 90.f}, {200.f, -130.f}},
+    {{200.f, 210.f}, {200.f, 210.f}, {200.f, 210.f}, {200.f, 210.f}},
+    {{-200.f, -210.f}, {-200.f, -210.f}, {-200.f, -210.f}, {-200.f, -210.f}},
+};
+// Drawing orders: the cue over the table, and what must stay readable over it.
+constexpr int kCueOrder = 10000;
+constexpr int kOverCueOrder = kCueOrder + 1;
+
+// Room kept between a hint and a ball's rim, design pixels.
+constexpr float kHelpBallMargin = 4.f;
+
+// Whether a box covers any part of a circle.
+bool BoxCoversCircle(const eng::Rect& box, eng::Vec2 centre, float radius) {
+  const float x = std::fmax(box.MinX(), std::fmin(centre.x, box.MaxX()));
+  const float y = std::fmax(box.MinY(), std::fmin(centre.y, box.MaxY()));
+  const float dx = centre.x - x;
+  const float dy = centre.y - y;
+  return dx * dx + dy * dy < radius * radius;
+}
 
 void SetLabelNumber(eng::LabelBMFont* label, uint32_t value) {
   if (!label) return;
@@ -69,8 +102,11 @@ bool CGuiWorldLayer::Init() {
     ReorderChild(desk, 7);
   }
 
+  // The HUD and the aiming widgets at the screen edges lie over the cue
+  // (kCueOrder): a cue that swings out over the digits, the power bar or
+  // the wheel passes under them instead of hiding them.
   m_pHudLayer = eng::Layer::Create();
-  AddChild(m_pHudLayer);
+  AddChild(m_pHudLayer, kOverCueOrder);
 
   // The rails' decorations, the right-hand copies mirrored; all drawn above
   // the cloth and the balls.
@@ -107,7 +143,7 @@ bool CGuiWorldLayer::Init() {
   if (m_pPauseButton) topItems.push_back(m_pPauseButton);
   if (m_pStrikeButton) topItems.push_back(m_pStrikeButton);
   m_pTopMenu = eng::Menu::Create(topItems);
-  AddChild(m_pTopMenu, 1000);
+  AddChild(m_pTopMenu, kOverCueOrder);
 
   // The fine-adjust wheel.
   m_pTuneWheel = AddImg(this, "Game_Frame_Tune_02.png", centre(450.f, -50.f), 1.f, 1.f, 255);
@@ -115,29 +151,29 @@ bool CGuiWorldLayer::Init() {
   eng::Sprite* point = AddImg(this, "Game_Point.png", centre(440.f, -50.f), 1.f, 1.f, 255);
   for (eng::Node* node : {static_cast<eng::Node*>(m_pTuneWheel), static_cast<eng::Node*>(m_pTuneFrame),
                           static_cast<eng::Node*>(point)}) {
-    if (node) ReorderChild(node, 1000);
+    if (node) ReorderChild(node, kOverCueOrder);
   }
 
   // The power bar with its sliding cue.
   m_pPowerFrame = AddImg(this, "Game_Img_Power_BarFrame.png", centre(-460.f, -50.f), 1.f, 1.f, 255);
-  if (m_pPowerFrame) ReorderChild(m_pPowerFrame, 1000);
+  if (m_pPowerFrame) ReorderChild(m_pPowerFrame, kOverCueOrder);
   m_pPowerBar = AddProgressTimer(this, "Game_Img_Power_Bar_01.png", centre(-461.f, -46.f), 1.f, 1.f, 0.f);
   if (m_pPowerBar) {
-    ReorderChild(m_pPowerBar, 1000);
+    ReorderChild(m_pPowerBar, kOverCueOrder);
     m_pPowerBar->SetMidpoint(eng::Vec2(0.f, 0.f));
     m_pPowerBar->SetBarChangeRate(eng::Vec2(0.f, 1.f));
     m_pPowerBar->SetOpacity(80);
     m_pPowerBar->SetPercentage(0.f);
   }
   m_pPowerLimit = AddImg(this, "Game_Img_Power_Bar_02.png", centre(-456.f, 0.f), 1.f, 1.f, 255);
-  if (m_pPowerLimit) ReorderChild(m_pPowerLimit, 1000);
+  if (m_pPowerLimit) ReorderChild(m_pPowerLimit, kOverCueOrder);
   eng::Sprite* stencil = eng::Sprite::CreateWithSpriteFrameName("Game_Img_Power_Bar.png");
   stencil->SetScale(gViewRate);
   m_pPowerClip = eng::ClippingNode::Create(stencil);
   m_pPowerClip->SetAlphaThreshold(0.f);
   m_pPowerClip->SetInverted(false);
   m_pPowerClip->SetPosition(centre(-460.f, -46.f));
-  AddChild(m_pPowerClip, 1000);
+  AddChild(m_pPowerClip, kOverCueOrder);
   m_pPowerCue = AddImg(m_pPowerClip, "Game_Img_Gun001.png", eng::Vec2(0.f, 185.f * s), 1.f, 1.f, 255);
   if (m_pPowerCue) m_pPowerCue->SetAnchorPoint(eng::Vec2(0.5f, 1.f));
 
@@ -171,7 +207,7 @@ bool CGuiWorldLayer::Init() {
   if (m_pCue) {
     m_pCue->SetAnchorPoint(eng::Vec2(0.5f, 1.f));
     m_pCue->SetVisible(false);
-    ReorderChild(m_pCue, 10000);
+    ReorderChild(m_pCue, kCueOrder);
   }
 
   const float dim = std::max(W, H) / (10.f * s);
@@ -337,6 +373,40 @@ void CGuiWorldLayer::ResetStrikeMark() {
 
 void CGuiWorldLayer::SetHelpVisible(int index, bool visible) {
   if (index >= 0 && index < 7) SetShown(m_pHelp[index], visible);
+}
+
+void CGuiWorldLayer::PlaceHelp(int index) {
+  if (index < 0 || index >= 7 || !m_pHelp[index]) return;
+  const float s = TableScale();
+  const eng::Size view = GetViewSize();
+  eng::Node* hint = m_pHelp[index];
+  // What the hint must leave clear, on screen.
+  std::vector<eng::Vec2> balls;
+  for (const CBodySprite* sprite : m_vBodySprites) {
+    if (sprite == m_pWhiteBall || (IsColouredBallKind(sprite->m_eType) && sprite->m_eType == m_eTargetBall)) {
+      balls.push_back(ScreenPosition(sprite->m_pBody));
+    }
+  }
+  const float radius = (11.f + kHelpBallMargin) * s;
+  int best = 0;
+  int bestCovered = -1;
+  for (int spot = 0; spot < kHelpSpotCount; ++spot) {
+    hint->SetPosition(view.width / 2.f + kHelpSpots[index][spot][0] * s,
+                      view.height / 2.f + kHelpSpots[index][spot][1] * s);
+    const eng::Rect box = hint->GetBoundingBox();
+    int covered = 0;
+    for (const eng::Vec2& ball : balls) covered += BoxCoversCircle(box, ball, radius) ? 1 : 0;
+    for (int other = 0; other < 7; ++other) {
+      if (other != index && IsHelpVisible(other) && box.Intersects(m_pHelp[other]->GetBoundingBox())) ++covered;
+    }
+    if (bestCovered < 0 || covered < bestCovered) {
+      best = spot;
+      bestCovered = covered;
+    }
+    if (covered == 0) break;
+  }
+  hint->SetPosition(view.width / 2.f + kHelpSpots[index][best][0] * s,
+                    view.height / 2.f + kHelpSpots[index][best][1] * s);
 }
 
 bool CGuiWorldLayer::IsHelpVisible(int index) const {

@@ -223,6 +223,9 @@ class CGuiWorldLayer : public OrraLayer {
   void SetMoneyLabel();
   void SetLifeLabel();
   void SetHelpVisible(int index, bool visible);
+  // Puts a hint at the first of its places that leaves the white ball, the
+  // balls due now and the other hints shown clear (the least covered else).
+  void PlaceHelp(int index);
   bool IsHelpVisible(int index) const;
   bool IsCueVisible() const;
   float GetEffectsVolume() const;

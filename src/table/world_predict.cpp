@@ -201,8 +201,12 @@ void CGuiWorldLayer::CalculateCue(bool /*draw*/, int& kind) {
 
   // When the balls already touch, the ghost sits on the white ball's centre
   // and its path has no length: the white ball still leaves along the aim.
+  // The object ball leaves along -m however long its line is drawn (the
+  // line's end e lies on that ray): the angle is taken from -m itself, so
+  // that the length of the line (aimBase, the cue's aim attribute) never
+  // changes the follow and draw that the angle sets, not even by rounding.
   const eng::Vec2 path = (g.x == c.x && g.y == c.y) ? u : g - c;
-  float cosine = CutCosine(path, e - g);
+  float cosine = CutCosine(path, eng::Vec2(-m.x, -m.y));
   if (!std::isfinite(cosine)) cosine = 1.f;
   if (cosine < -1.f) cosine = -1.f;
   if (cosine > 1.f) cosine = 1.f;

@@ -50,7 +50,6 @@ void BrakeAndRest(b2Body* body, float v, float crawlSpeed, float crawlBrake, flo
   }
 }
 
-
 }  // namespace
 
 void CGuiWorldLayer::Update(float dt) {

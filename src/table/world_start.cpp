@@ -129,7 +129,10 @@ void CGuiWorldLayer::StartGame(uint32_t level) {
   m_bTuneDrag = false;
 
   for (int i = 0; i < 7; ++i) SetHelpVisible(i, false);
+  // The first level teaches aiming and the pull together: "PULL" stays
+  // until the first shot, whether or not the wheel is used.
   SetHelpVisible(0, level == 0);
+  SetHelpVisible(1, level == 0);
   SetHelpVisible(3, level == 3);
   SetHelpVisible(4, level == 2);
 
@@ -165,6 +168,10 @@ void CGuiWorldLayer::StartGame(uint32_t level) {
   UpdateModeInfo();
   ShowCue(false);
   ShowNextBall();
+  // The hints go where they leave the white ball and the ball due now clear.
+  for (int i = 0; i < 7; ++i) {
+    if (IsHelpVisible(i)) PlaceHelp(i);
+  }
 }
 
 eng::Vec2 CGuiWorldLayer::LayoutToScreen(eng::Vec2 layout) { return TableToScreen(LayoutToTable(layout)); }

@@ -21,4 +21,6 @@ void CGuiWorldLayer::ApplyWhiteBallImpulse(b2Vec2 impulse, b2Vec2 point) {
   // never turns it, which would leave the hint covering the balls for the
   // rest of the level; the first strike retires it as well.
   if (IsHelpVisible(0)) SetHelpVisible(0, false);
+  // "PULL" has done its work once the player has shot.
+  if (IsHelpVisible(1)) SetHelpVisible(1, false);
 }

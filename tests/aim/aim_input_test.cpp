@@ -240,20 +240,42 @@ class AimHints : public ::testing::Test, public TableFixture {
   bool Help(int n) const { return world->m_pHelp[n - 1] && world->m_pHelp[n - 1]->IsVisible(); }
 };
 
-TEST_F(AimHints, FirstLevelHintsFollowTheFirstTurnAndTheWheel) {
-  StartLevel(0);
-  ASSERT_TRUE(Help(1));
-  Down(AtBearing(10.f));
-  Move(AtBearing(30.f));
-  Up(AtBearing(30.f));
-  EXPECT_FALSE(Help(1));
-  EXPECT_TRUE(Help(3)) << "after the first turn: use the wheel";
-  const eng::Vec2 wheel = world->m_pTuneFrame->GetPosition();
-  Down(wheel);
-  Move(wheel + eng::Vec2(0.f, 10.f));
-  Up(wheel + eng::Vec2(0.f, 10.f));
-  EXPECT_FALSE(Help(3));
-  EXPECT_TRUE(Help(2));
+// "PULL" (help002) shows from the start of the first level until the first
+// shot, whether or not the wheel is used.
+TEST_F(AimHints, FirstLevelHintsFollowTheFirstTurnTheWheelAndTheShot) {
+  const eng::Vec2 bar = [&] {
+    StartLevel(0);
+    return world->m_pPowerBar->GetPosition() + eng::Vec2(10.f * S(), 0.f);
+  }();
+  auto shoot = [&] {
+    Down(bar);
+    Move(bar - eng::Vec2(0.f, 100.f * S()));
+    Up(bar - eng::Vec2(0.f, 100.f * S()));
+  };
+  for (bool wheelUsed : {true, false}) {
+    StartLevel(0);
+    ASSERT_TRUE(Help(1));
+    EXPECT_TRUE(Help(2)) << "PULL from the start";
+    Down(AtBearing(10.f));
+    Move(AtBearing(30.f));
+    Up(AtBearing(30.f));
+    EXPECT_FALSE(Help(1));
+    EXPECT_TRUE(Help(3)) << "after the first turn: use the wheel";
+    EXPECT_TRUE(Help(2));
+    if (wheelUsed) {
+      const eng::Vec2 wheel = world->m_pTuneFrame->GetPosition();
+      Down(wheel);
+      Move(wheel + eng::Vec2(0.f, 10.f));
+      Up(wheel + eng::Vec2(0.f, 10.f));
+      EXPECT_FALSE(Help(3));
+      EXPECT_TRUE(Help(2));
+    }
+    shoot();
+    ASSERT_EQ(world->m_nShotCount, 1u);
+    EXPECT_FALSE(Help(2)) << "gone after the first shot" << (wheelUsed ? " (wheel used)" : " (no wheel)");
+    EXPECT_FALSE(Help(3));
+    world->EndGame();
+  }
 }
 
 TEST_F(AimHints, FourthLevelSelectorShowsItsTwoExtraHints) {

@@ -163,6 +163,28 @@ TEST_F(Prediction, TheCircleAtACushionIsWhereTheBallTurns) {
   }
 }
 
+// The cut angle, which sets the follow and draw of the shot, is the same to
+// the bit whatever the length of the object ball's line (the cue's aim).
+TEST_F(Prediction, TheCueAimAttributeChangesTheLineButNotTheCutAngle) {
+  Arrange({{PHYSICS_WHITE_BALL, {300.f, 300.f}}, {PHYSICS_BALL_1, {500.f, 315.f}}});
+  AimAt({600.f, 300.f});
+  float angles[3];
+  float lengths[3];
+  const float aims[3] = {0.f, 37.f, 120.f};
+  for (int i = 0; i < 3; ++i) {
+    world->m_fCueAttr[CAT_AIM] = aims[i];
+    const GuideShapes g = Guide();
+    ASSERT_EQ(g.lines.size(), 2u);
+    angles[i] = world->m_fCutAngle;
+    lengths[i] = Math_p2pDistance(g.lines[1].first, g.lines[1].second);
+  }
+  EXPECT_LT(lengths[0], lengths[1]);
+  EXPECT_LT(lengths[1], lengths[2]);
+  EXPECT_EQ(angles[0], angles[1]);
+  EXPECT_EQ(angles[0], angles[2]);
+  world->m_fCueAttr[CAT_AIM] = 0.f;
+}
+
 // The object ball's line of the starting cue is long enough to judge its
 // direction to about a degree by eye.
 TEST_F(Prediction, TheStartingCuesObjectLineIsLongEnoughToJudge) {

@@ -154,3 +154,49 @@ TEST_F(BuiltArt, PocketBurstIsAShortGravityBurstWithItsTexture) {
   EXPECT_EQ(burst->GetParticleCount(), 0);
   burst->Release();
 }
+
+// A closed pocket and a foul pocket read apart at a glance by shape and by
+// colour: a round grey steel lid against a red warning triangle.
+TEST_F(BuiltArt, ClosedAndFoulPocketsDifferInShapeAndColour) {
+  auto& cache = eng::SpriteFrameCache::Instance();
+  for (const char* sheet : {"Tex002", "Tex003", "Tex004"}) {
+    cache.AddSpriteFramesWithFile(std::string("Rez/ui/") + sheet + ".plist");
+  }
+  struct Look {
+    double red = 0;     // share of the opaque pixels that are strongly red or orange
+    double topRow = 0;  // opaque width a sixth of the way down, over the widest row
+  };
+  auto look = [&](const char* name) {
+    Look out;
+    eng::SpriteFrame* frame = cache.GetSpriteFrameByName(name);
+    if (!frame || !frame->GetTexture()) {
+      ADD_FAILURE() << name << " missing";
+      return out;
+    }
+    const eng::Image& image = frame->GetTexture()->GetImage();
+    const eng::Rect r = frame->GetRect();
+    const int x0 = static_cast<int>(r.origin.x), y0 = static_cast<int>(r.origin.y);
+    const int w = static_cast<int>(r.size.width), h = static_cast<int>(r.size.height);
+    int opaque = 0, red = 0, widest = 0;
+    std::vector<int> rows(static_cast<size_t>(h), 0);
+    for (int y = 0; y < h; ++y) {
+      for (int x = 0; x < w; ++x) {
+        const eng::Color4B c = image.GetPixel(x0 + x, y0 + y);
+        if (c.a < 200) continue;
+        ++opaque;
+        ++rows[static_cast<size_t>(y)];
+        if (c.r > 160 && c.r > c.g + 50 && c.r > c.b + 80) ++red;
+      }
+    }
+    for (int n : rows) widest = std::max(widest, n);
+    out.red = opaque ? static_cast<double>(red) / opaque : 0;
+    out.topRow = widest ? static_cast<double>(rows[static_cast<size_t>(h / 6)]) / widest : 0;
+    return out;
+  };
+  const Look closed = look("Game_Img_Slot_001.png");
+  const Look foul = look("Game_Img_Slot_002.png");
+  EXPECT_LT(closed.red, 0.05) << "the closed lid is grey steel";
+  EXPECT_GT(foul.red, 0.3) << "the foul mark is red";
+  EXPECT_GT(closed.topRow, 0.6) << "the lid is round";
+  EXPECT_LT(foul.topRow, 0.45) << "the foul mark is a triangle, narrow at the top";
+}

@@ -65,12 +65,18 @@ std::vector<Shot> OpeningOf(uint32_t level) {
     case 3:
       // The follow-and-draw level: the star first, then ball 1 into the
       // bottom-left pocket with draw, which brings the white ball back up
-      // the table instead of leaving it under the cushion.
-      return {Auto(), Auto(-1)};
+      // the table instead of leaving it under the cushion, and the next
+      // ball with draw again.
+      return {Auto(), Auto(-1), Auto(-1)};
+    case 5:
+      // Ball 2 into the bottom middle pocket with follow, which carries the
+      // white ball on towards ball 3 instead of leaving it by the bomb.
+      return {Auto(), Auto(1)};
     case 9:
-      // Eight balls loose in front of the white one: a soft glancing touch
-      // on the left half of ball 1 opens the rack without scattering it.
-      return {Break(0.2f, 1)};
+      // Eight balls loose in front of the white one: the first ball by
+      // judgement, then draw to keep the white ball off the pack and follow
+      // to carry it through.
+      return {Auto(), Auto(-1), Auto(1)};
     default:
       return {};
   }

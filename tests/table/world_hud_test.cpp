@@ -1,6 +1,7 @@
 // The HUD: the countdown and cue digits, what each mode shows, and where the
 // screen's elements are built.
 
+#include "engine/draw/clipping_node.h"
 #include "table_fixture.h"
 
 namespace table_test {
@@ -109,6 +110,26 @@ TEST_F(HudTest, ElementsStandWhereTheScreenIsBuilt) {
     for (int p = 0; p < 6; ++p) ASSERT_NE(t.m_pPocketEffects[p], nullptr) << "pocket flash " << p;
   }
   EXPECT_EQ(t.m_pHelp[3]->GetPosition(), eng::Vec2(790.f, 530.f));
+}
+
+// A cue swung out over the HUD, the power bar or the wheel passes under
+// them: all are drawn after the cue, the hints and panels after them.
+TEST_F(HudTest, TheCueIsDrawnUnderTheHudThePowerBarAndTheWheel) {
+  CGuiWorldLayer& t = T();
+  const int cue = t.m_pCue->GetLocalZOrder();
+  ASSERT_EQ(t.m_pCue->GetParent(), &t);
+  const struct {
+    const char* name;
+    const eng::Node* node;
+  } over[] = {{"HUD", t.m_pHudLayer},          {"top buttons", t.m_pTopMenu}, {"power frame", t.m_pPowerFrame},
+              {"power bar", t.m_pPowerBar},    {"power limit", t.m_pPowerLimit}, {"power slider", t.m_pPowerClip},
+              {"wheel", t.m_pTuneWheel},       {"wheel frame", t.m_pTuneFrame}};
+  for (const auto& o : over) {
+    ASSERT_NE(o.node, nullptr) << o.name;
+    EXPECT_EQ(o.node->GetParent(), &t) << o.name;
+    EXPECT_GT(o.node->GetLocalZOrder(), cue) << o.name;
+    EXPECT_LT(o.node->GetLocalZOrder(), t.m_pHelp[0]->GetLocalZOrder()) << o.name << " under the hints";
+  }
 }
 
 }  // namespace

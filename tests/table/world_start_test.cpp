@@ -2,6 +2,7 @@
 // on the limits, the queue of target balls, reward levels, forced cues,
 // hints, and the undo of a fouled shot.
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <vector>
@@ -63,6 +64,37 @@ TEST_F(LevelStartTest, LevelStartsWithTheLayoutInOrder) {
   EXPECT_EQ(T().m_eSlotItems[2], SLOT_ITEM_STAR) << "level 1 has a star on pocket 2";
   EXPECT_EQ(Played("Rez/media/Start.ogg"), 1u);
   EXPECT_EQ(Audio().CountCalls(eng::AudioCallKind::PlayMusic, "Rez/media/Background.ogg"), 1u);
+}
+
+// No hint shown at the start of a level covers the white ball, a ball due
+// now or another hint, on any level of the first chapter and at two sizes.
+TEST_F(LevelStartTest, HintsLeaveTheWhiteBallAndTheBallDueNowClear) {
+  for (const eng::Size view : {eng::Size(960.f, 640.f), eng::Size(1920.f, 1080.f)}) {
+    Launch(view);
+    const float s = TableScale();
+    for (uint32_t level = 0; level < 10; ++level) {
+      Start(level);
+      for (int i = 0; i < 7; ++i) {
+        if (!T().IsHelpVisible(i)) continue;
+        const eng::Rect box = T().m_pHelp[i]->GetBoundingBox();
+        for (const CBodySprite* sprite : T().m_vBodySprites) {
+          if (sprite != T().m_pWhiteBall && sprite->m_eType != T().m_eTargetBall) continue;
+          const eng::Vec2 c = ScreenPosition(sprite->m_pBody);
+          const float x = std::clamp(c.x, box.MinX(), box.MaxX());
+          const float y = std::clamp(c.y, box.MinY(), box.MaxY());
+          EXPECT_GE(Math_p2pDistance(c, eng::Vec2(x, y)), 11.f * s)
+              << view.width << "x" << view.height << " level " << level + 1 << ": help00" << i + 1
+              << " covers ball kind " << sprite->m_eType;
+        }
+        for (int j = i + 1; j < 7; ++j) {
+          if (T().IsHelpVisible(j)) {
+            EXPECT_FALSE(box.Intersects(T().m_pHelp[j]->GetBoundingBox()))
+                << "level " << level + 1 << ": help00" << i + 1 << " and help00" << j + 1;
+          }
+        }
+      }
+    }
+  }
 }
 
 TEST_F(LevelStartTest, CueAttributesAddToTheLimits) {
@@ -149,12 +181,13 @@ TEST_F(LevelStartTest, LevelWithoutRowDoesNotStart) {
 TEST_F(LevelStartTest, HintsOfTheFirstLevels) {
   struct Case {
     uint32_t level;
-    int shown;  // index into help001..help007, -1 none
-  } cases[] = {{0, 0}, {1, -1}, {2, 4}, {3, 3}, {5, -1}};
+    std::vector<int> shown;  // indices into help001..help007
+  } cases[] = {{0, {0, 1}}, {1, {}}, {2, {4}}, {3, {3}}, {5, {}}};
   for (const Case& c : cases) {
     Start(c.level);
     for (int i = 0; i < 7; ++i) {
-      EXPECT_EQ(T().IsHelpVisible(i), i == c.shown) << "level index " << c.level << ", help00" << i + 1;
+      const bool shown = std::find(c.shown.begin(), c.shown.end(), i) != c.shown.end();
+      EXPECT_EQ(T().IsHelpVisible(i), shown) << "level index " << c.level << ", help00" << i + 1;
     }
   }
   // help005 goes after five seconds.

@@ -91,24 +91,28 @@ def slot_block(svg):
         ar = math.radians(a)
         x, y = c + 21 * math.cos(ar), c + 21 * math.sin(ar)
         svg.add(circle(x, y, 1.6, fill="#dfe4ec", stroke="#3a4252", stroke_width=0.6))
-    # no-entry badge
-    svg.add(circle(c, c, 14, fill=svg.lin([(0, "#ff6a5a"), (1, "#c81e1e")]), stroke="#5a0a0a", stroke_width=1.4))
-    svg.add('<rect x="%s" y="%s" width="18" height="6" rx="2" fill="#ffffff" stroke="#5a0a0a" stroke-width="0.8"/>' %
-            (fmt(c - 9), fmt(c - 3)))
-    svg.add(ellipse(c - 4, c - 8, 6, 3, fill="#ffffff", opacity=0.45))
+    # a closed lid: a dark steel bolt across a round steel cap, no red, so
+    # that it reads apart from the foul pocket's red warning triangle
+    svg.add(circle(c, c, 14, fill=svg.lin([(0, "#4a5364"), (1, "#1e2430")]), stroke="#10141c", stroke_width=1.4))
+    svg.add('<rect x="%s" y="%s" width="24" height="7" rx="3" fill="#e6ebf2" stroke="#10141c" stroke-width="1"/>' %
+            (fmt(c - 12), fmt(c - 3.5)))
+    svg.add(ellipse(c - 4, c - 8, 6, 3, fill="#ffffff", opacity=0.35))
 
 
 @frame("Game_Img_Slot_002.png")
 def slot_foul(svg):
+    # a red and orange warning triangle with a white cross: a ball that
+    # drops here is a foul (a closed pocket is a round steel lid instead)
     c = 17
-    svg.add(circle(c + 0.5, c + 1.2, 15.5, fill="#000000", opacity=0.45, filter=svg.blur(1)))
-    svg.add(circle(c, c, 15.5, fill="#ffffff", stroke="#4a0808", stroke_width=1.2))
-    svg.add(circle(c, c, 13.2, fill=svg.lin([(0, "#ff6a5a"), (1, "#c41a1a")])))
+    tri = "M17 2.5 L32 29.5 L2 29.5 Z"
+    svg.add(path(tri, fill="#000000", opacity=0.45, transform="translate(0.5 1.5)", filter=svg.blur(1)))
+    svg.add(path(tri, fill="#ffffff", stroke="#ffffff", stroke_width=3.5, stroke_linejoin="round"))
+    svg.add(path(tri, fill=svg.lin([(0, "#ffb03a"), (1, "#d81e10")]), stroke="#4a0808", stroke_width=1.2,
+                 stroke_linejoin="round"))
     d = ("M-0.5 -0.72 L0 -0.22 L0.5 -0.72 L0.72 -0.5 L0.22 0 L0.72 0.5 L0.5 0.72 L0 0.22 L-0.5 0.72 "
          "L-0.72 0.5 L-0.22 0 L-0.72 -0.5 Z")
-    svg.add(path(d, fill="#ffffff", stroke="#4a0808", stroke_width=0.08, stroke_linejoin="round",
-                 transform="translate(%s %s) scale(10)" % (fmt(c), fmt(c))))
-    svg.add(ellipse(c - 4, c - 7, 5, 2.4, fill="#ffffff", opacity=0.4))
+    svg.add(path(d, fill="#ffffff", stroke="#4a0808", stroke_width=0.1, stroke_linejoin="round",
+                 transform="translate(%s %s) scale(8)" % (fmt(c), fmt(20.5))))
 
 
 @frame("Game_Img_Slot_003.png")

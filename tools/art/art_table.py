@@ -641,9 +641,10 @@ def help_order(svg):
     W, H = svg.w, svg.h
     _bubble(svg, (4, 6, W - 8, H - 14))
     rich_line(svg, [("Pocket the balls ", WH), ("IN ORDER", HL)], W / 2, 32, 19)
-    # target, next and the rest, like the bar at the top
+    # target, next and the rest, like the bar at the top: the order of the
+    # level it is shown on (level 3 asks for 1 to 5)
     xs = (98, 154, 208, 262)
-    for i, (x, n) in enumerate(zip(xs, (3, 1, 5, 2))):
+    for i, (x, n) in enumerate(zip(xs, (1, 2, 3, 4))):
         r = 17 if i == 0 else 13
         ball(svg, x, 72, r, n)
         if i < 3:

@@ -61,6 +61,23 @@ JobResult SolveLevelFile(TableSession& session, int level, const std::string& le
                                                                                       : JobResult::kWriteFailed;
 }
 
+JobResult ReproveLevelFile(TableSession& session, int level, const std::string& levelsDir, const GateSettings& gate) {
+  const std::string text = ReadTextFile(LayoutPath(levelsDir, level));
+  const std::optional<Layout> layout = ParseLayoutXml(text, level);
+  if (!layout) return JobResult::kBadInput;
+  session.InstallLayout(level, text);
+  SolverOptions options = MarginOptions(*layout, gate.margin);
+  options.simBudget *= 2;
+  const SolveResult r = SolveLevel(session, level, options);
+  if (!r.won) return JobResult::kNoSolution;
+  const std::vector<Shot> shots = ShotsOfResult(r);
+  uint32_t frames = 0, stars = 0;
+  if (!ReplayShots(session, level, shots, &frames, nullptr, &stars)) return JobResult::kReplayFailed;
+  if (stars == 0 || !WinsUnderEverySequence(session, *layout, shots)) return JobResult::kNoSolution;
+  return WriteSolutionFile(SolutionPath(levelsDir, level), *layout, r, frames, stars) ? JobResult::kDone
+                                                                                     : JobResult::kWriteFailed;
+}
+
 bool HasMovingItems(const Layout& layout) {
   for (int slot : layout.slots) {
     if (slot >= kSlotRandomBlock) return true;

@@ -30,6 +30,11 @@ JobResult GenerateLevelFiles(TableSession& session, const std::vector<ChapterPla
                              int level, uint64_t seed, const std::string& levelsDir,
                              const GenerateOptions& options = GenerateOptions());
 
+// Proves a made level again on its own layout (after a change to the
+// physics): a win within the margin, with a star, under every proof
+// sequence. The layout and its limit stay as they are.
+JobResult ReproveLevelFile(TableSession& session, int level, const std::string& levelsDir, const GateSettings& gate);
+
 // True when the shots win level `layout.level` under every proof sequence
 // of the moving pocket items (always, for a level without them).
 bool WinsUnderEverySequence(TableSession& session, const Layout& layout, const std::vector<Shot>& shots);

@@ -2,6 +2,7 @@
 //
 //   pocket_levelgen solve --package DIR --layout FILE --level N
 //   pocket_levelgen generate --package DIR --plan FILE --out DIR [--seed S] [--jobs J] [--levels A-B]
+//       [--reprove]   (levels 11-300 keep their layouts and are proven again)
 //       [--csv content/cfg/levels.csv]   (levels 1-10 keep their layouts and
 //                                        are only solved; --csv rewrites the
 //                                        mission lines of the levels made)
@@ -143,6 +144,7 @@ std::string LoanPrefix(const std::string& mission) {
 struct Job {
   int level = 0;
   bool keepLayout = false;  // the hand-made first chapter: only solved
+  bool reprove = false;     // --reprove: a made level proven again on its layout
 };
 
 // One level, in its own worker process. Returns the exit code.
@@ -151,6 +153,7 @@ int RunJob(levelgen::TableSession& session, const std::vector<levelgen::ChapterP
   session.UseOwnWritableDir();
   const levelgen::JobResult result =
       job.keepLayout ? levelgen::SolveLevelFile(session, job.level, levelsDir)
+      : job.reprove  ? levelgen::ReproveLevelFile(session, job.level, levelsDir, gate)
                      : levelgen::GenerateLevelFiles(session, plan, gate, job.level, seed, levelsDir);
   return static_cast<int>(result);
 }
@@ -186,7 +189,8 @@ int Generate(int argc, char** argv) {
     return 1;
   }
   std::vector<Job> jobs;
-  for (int n = from; n <= to; ++n) jobs.push_back({n - 1, n <= 10});
+  const bool reprove = HasFlag(argc, argv, "--reprove");
+  for (int n = from; n <= to; ++n) jobs.push_back({n - 1, n <= 10, reprove && n > 10});
   // In order: a run cut short leaves the first chapters made.
 
   const auto start = std::chrono::steady_clock::now();
