@@ -105,7 +105,7 @@ const GateRow kGateRows[] = {
     {51, 1, nullptr},    {61, 1, nullptr},    {71, 1, nullptr},    {81, 1, nullptr},    {91, 1, nullptr},
     {101, 1, nullptr},   {111, 1, nullptr},   {121, 1, nullptr},   {131, 1, nullptr},   {141, 1, nullptr},
     {151, 1, nullptr},   {161, 1, kFloor},    {171, 1, nullptr},   {181, 1, nullptr},   {191, 1, kMean},
-    {201, 1, kFloor},    {211, 1, kFloor},    {221, 1, kFloor},    {231, 1, kMean},     {241, 1, kMean},
+    {201, 1, kFloor},    {211, 1, kFloor},    {221, 1, kFloor},    {231, 1, kFloor},    {241, 1, kMean},
     {251, 1, kFloor},    {261, 1, kFloor},    {271, 1, kFloor},    {281, 1, kFloor},    {291, 1, kFloor},
 };
 
