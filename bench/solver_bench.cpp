@@ -1,14 +1,22 @@
 // The solver's throughput: shots simulated to rest per second on one core,
 // each one forked from the table and played through the table screen's own
-// frame update, the way the search samples its candidates.
+// frame update, the way the search samples its candidates; and the noisy
+// player's tries per second on one core, on a small table.
+//
+// cpu_ms_per_shot counts the CPU time of this process and of the trial
+// children together (the children hand back their report before they
+// exit, so part of their teardown runs beside the search).
 
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 
 #include <cmath>
 #include <memory>
 #include <string>
 
+#include "fork_footprint.h"
 #include "layout.h"
+#include "noisy_player.h"
 #include "solver.h"
 #include "table_session.h"
 
@@ -16,9 +24,10 @@ namespace {
 
 using namespace levelgen;
 
-// A level with a row in the level table; the session's copy of the package
-// takes this layout in its place.
+// Levels with a row in the level table; the session's copy of the package
+// takes these layouts in their place.
 constexpr int kLevel = 10;
+constexpr int kSmallLevel = 11;
 
 TableSession& Session() {
   static std::unique_ptr<TableSession> session = [] {
@@ -33,10 +42,25 @@ TableSession& Session() {
                                  {646, 290}, {646, 314}, {669, 278}, {669, 302}};
     for (int i = 0; i < 8; ++i) layout.balls.push_back({i, positions[i][0], positions[i][1]});
     s->InstallLayout(kLevel, WriteLayoutXml(layout));
+    // Three loose balls and a star on the way, for the noisy player.
+    Layout small;
+    small.level = kSmallLevel;
+    small.mode = kModeCue;
+    small.limit = 8;
+    small.balls = {{kWhiteBall, 300, 290}, {2, 420, 240}, {5, 640, 380}, {1, 760, 200}, {kStar, 360, 260}};
+    s->InstallLayout(kSmallLevel, WriteLayoutXml(small));
     s->Begin(kLevel);
     return s;
   }();
   return *session;
+}
+
+double CpuSeconds() {
+  rusage self{}, children{};
+  getrusage(RUSAGE_SELF, &self);
+  getrusage(RUSAGE_CHILDREN, &children);
+  auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) * 1e-6; };
+  return seconds(self.ru_utime) + seconds(self.ru_stime) + seconds(children.ru_utime) + seconds(children.ru_stime);
 }
 
 void BM_ShotsToRest(benchmark::State& state) {
@@ -45,8 +69,11 @@ void BM_ShotsToRest(benchmark::State& state) {
     state.SkipWithError("the game did not start from the built package");
     return;
   }
+  session.Begin(kLevel);
   int i = 0;
   uint64_t frames = 0;
+  ReapTrialChildren(true);
+  const double cpuBefore = CpuSeconds();
   for (auto _ : state) {
     // Break shots from a fan of angles and powers.
     Shot shot;
@@ -60,11 +87,30 @@ void BM_ShotsToRest(benchmark::State& state) {
     }
     frames += result.frames;
   }
+  ReapTrialChildren(true);
+  const double cpu = CpuSeconds() - cpuBefore;
   state.counters["shots_per_s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+  state.counters["cpu_ms_per_shot"] = benchmark::Counter(cpu * 1000.0 / static_cast<double>(state.iterations()));
   state.counters["frames_per_shot"] =
       benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_ShotsToRest)->Unit(benchmark::kMillisecond)->MinTime(2.0)->Repetitions(5)->ReportAggregatesOnly(true)->UseRealTime();
+
+void BM_NoisyTries(benchmark::State& state) {
+  TableSession& session = Session();
+  if (!session.Ready()) {
+    state.SkipWithError("the game did not start from the built package");
+    return;
+  }
+  NoiseSettings noise;  // the gate's hand: 0.5 degrees, 10 %, 8 s
+  uint64_t seed = 1;
+  uint32_t wins = 0;
+  for (auto _ : state) wins += PlayNoisyTry(session, kSmallLevel, noise, seed++).Won() ? 1 : 0;
+  ReapTrialChildren(true);
+  state.counters["tries_per_s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+  state.counters["win_rate"] = benchmark::Counter(static_cast<double>(wins) / static_cast<double>(state.iterations()));
+}
+BENCHMARK(BM_NoisyTries)->Unit(benchmark::kMillisecond)->MinTime(2.0)->Repetitions(3)->ReportAggregatesOnly(true)->UseRealTime();
 
 }  // namespace
 

@@ -215,8 +215,15 @@ TEST_F(ContentTest, FirstChapterLayouts) {
     EXPECT_GT(stars, 0) << "a level without stars could never be passed";
   }
   EXPECT_EQ(modes, (std::set<int>{0, 1, 2, 3}));
+  // Every pocket item but the moving closed and foul pockets, which no
+  // level uses: a pocket that closes where it jumps undoes a player's plan
+  // and a proof alike (docs/levels.md).
   for (int item = SLOT_ITEM_BLOCK; item <= SLOT_ITEM_RANDOM_MONEY; ++item) {
-    EXPECT_TRUE(pocketItems.count(item)) << "pocket item " << item << " is used";
+    if (item == SLOT_ITEM_RANDOM_BLOCK || item == SLOT_ITEM_RANDOM_FOUL) {
+      EXPECT_FALSE(pocketItems.count(item)) << "pocket item " << item << " is used";
+    } else {
+      EXPECT_TRUE(pocketItems.count(item)) << "pocket item " << item << " is used";
+    }
   }
   EXPECT_EQ(deskItems, (std::set<int>{PHYSICS_BOMB, PHYSICS_STAR, PHYSICS_LIFE, PHYSICS_MONEY}));
 }

@@ -92,7 +92,12 @@ Layout MakeLayout(const ChapterPlan& plan, int level, uint64_t seed, int easier)
   layout.level = level;
   layout.mode = ModeForLevel(level);
   const bool finale = level % 10 == 9;
-  int balls = random.Range(plan.ballsMin, plan.ballsMax);
+  // The count rises over the chapter, with a draw of one either way.
+  const int place = level % 10;
+  const float along = static_cast<float>(place) / 9.f;
+  int balls = static_cast<int>(std::lround(static_cast<float>(plan.ballsMin) +
+                                           along * static_cast<float>(plan.ballsMax - plan.ballsMin)));
+  balls = std::clamp(balls + random.Range(-1, 1) * (random.Chance(0.4) ? 1 : 0), plan.ballsMin, plan.ballsMax);
   if (finale) balls = plan.ballsMax;
   balls = std::max(1, balls - easier);
 
@@ -116,6 +121,8 @@ Layout MakeLayout(const ChapterPlan& plan, int level, uint64_t seed, int easier)
       const float x = static_cast<float>(random.Range(kMinX + 10, kMaxX - 10));
       const float y = static_cast<float>(random.Range(kMinY + 10, kMaxY - 10));
       if (Distance(x, y, static_cast<float>(wx), static_cast<float>(wy)) < 90.f) continue;
+      // Early chapters keep their balls within reach of a pocket.
+      if (plan.reach > 0 && !NearPocket(x, y, static_cast<float>(plan.reach))) continue;
       // A group: touching balls in a short chain of random bends.
       std::vector<LayoutBall> members{{0, static_cast<int>(x), static_cast<int>(y)}};
       const double heading = random.Unit() * 6.2831853;
@@ -180,14 +187,11 @@ Layout MakeLayout(const ChapterPlan& plan, int level, uint64_t seed, int easier)
   for (int i = 0; i < plan.bonus && next < pockets.size(); ++i) {
     layout.slots[static_cast<size_t>(pockets[next++])] = bonusKinds[i % 3];
   }
-  const int movingKinds[5] = {kSlotRandomStar, kSlotRandomBlock, kSlotRandomMoney, kSlotRandomFoul, kSlotRandomLife};
-  int movingClosers = 0;
+  // Moving items that never close a pocket: a proof holds whatever their
+  // sequence, and a player's plan is not undone by where they jump.
+  const int movingKinds[3] = {kSlotRandomStar, kSlotRandomMoney, kSlotRandomLife};
   for (int i = 0; i < plan.moving && next < pockets.size(); ++i) {
-    int item = movingKinds[random.Range(0, 4)];
-    const bool closes = item == kSlotRandomBlock || item == kSlotRandomFoul;
-    if (closes && closed + movingClosers >= 2) item = kSlotRandomStar;
-    if (closes) ++movingClosers;
-    layout.slots[static_cast<size_t>(pockets[next++])] = item;
+    layout.slots[static_cast<size_t>(pockets[next++])] = movingKinds[random.Range(0, 2)];
   }
 
   const int n = ColouredBalls(layout);
@@ -200,14 +204,14 @@ Layout MakeLayout(const ChapterPlan& plan, int level, uint64_t seed, int easier)
   return layout;
 }
 
-SolverOptions MarginOptions(const Layout& layout) {
+SolverOptions MarginOptions(const Layout& layout, float margin) {
   SolverOptions options;
   const int n = ColouredBalls(layout);
   if (IsTimeMode(layout.mode)) {
-    options.maxFrames = static_cast<uint32_t>(static_cast<float>(layout.limit) * 0.7f * 60.f);
+    options.maxFrames = static_cast<uint32_t>(static_cast<float>(layout.limit) * margin * 60.f);
     options.maxShots = static_cast<uint32_t>(2 * n + 4);
   } else {
-    options.maxShots = static_cast<uint32_t>(std::floor(static_cast<float>(layout.limit) * 0.7f));
+    options.maxShots = static_cast<uint32_t>(std::floor(static_cast<float>(layout.limit) * margin));
   }
   options.simBudget = static_cast<uint32_t>(600 + 220 * n);
   return options;
@@ -247,18 +251,11 @@ bool PlaceDeskItems(Layout& layout, const ChapterPlan& plan, const std::vector<T
     }
     return false;
   };
-  auto farFromPaths = [&](float x, float y, float gap) {
-    for (const TracePoint& p : trace) {
-      if (std::fabs(p.x - x) < gap && std::fabs(p.y - y) < gap && Distance(p.x, p.y, x, y) < gap) return false;
-    }
-    return true;
-  };
-  auto placeAnywhere = [&](int kind, bool awayFromPaths) {
+  auto placeAnywhere = [&](int kind) {
     for (int tries = 0; tries < 400; ++tries) {
       const float x = static_cast<float>(random.Range(kMinX + 15, kMaxX - 15));
       const float y = static_cast<float>(random.Range(kMinY + 15, kMaxY - 15));
       if (NearPocket(x, y, 60.f) || !clearOfStart(x, y, 40.f) || !clearOfItems(x, y, 50.f)) continue;
-      if (awayFromPaths && !farFromPaths(x, y, 44.f)) continue;
       items.push_back({kind, static_cast<int>(x), static_cast<int>(y)});
       return true;
     }
@@ -278,11 +275,37 @@ bool PlaceDeskItems(Layout& layout, const ChapterPlan& plan, const std::vector<T
       if (!placeOnPath(kStar)) return false;
     }
     // The others are for players who find their own way.
-    for (int i = stars; i < 3; ++i) placeAnywhere(kStar, false);
-    if (random.Chance(0.5)) placeAnywhere(kMoney, false);
+    for (int i = stars; i < 3; ++i) placeAnywhere(kStar);
+    if (random.Chance(0.5)) placeAnywhere(kMoney);
   }
+  // Bombs go where the balls are least likely to roll: of many spots clear
+  // of the balls and the other items, the one farthest from every path of
+  // the solution and from the balls' starts, and never within 70 pixels of
+  // a path. A player's shots stray from the proven ones; these spots are
+  // the last they stray to.
+  auto clearance = [&](float x, float y) {
+    float nearest = 1e9f;
+    for (const TracePoint& p : trace) nearest = std::min(nearest, Distance(p.x, p.y, x, y));
+    for (const LayoutBall& b : start) {
+      nearest = std::min(nearest, Distance(static_cast<float>(b.x), static_cast<float>(b.y), x, y) + 20.f);
+    }
+    return nearest;
+  };
   for (int i = 0; i < plan.bombs; ++i) {
-    if (!placeAnywhere(kBomb, true)) return false;
+    float best = 0.f;
+    LayoutBall spot{kBomb, 0, 0};
+    for (int tries = 0; tries < 160; ++tries) {
+      const float x = static_cast<float>(random.Range(kMinX + 15, kMaxX - 15));
+      const float y = static_cast<float>(random.Range(kMinY + 15, kMaxY - 15));
+      if (NearPocket(x, y, 60.f) || !clearOfStart(x, y, 40.f) || !clearOfItems(x, y, 50.f)) continue;
+      const float c = clearance(x, y);
+      if (c > best) {
+        best = c;
+        spot = {kBomb, static_cast<int>(x), static_cast<int>(y)};
+      }
+    }
+    if (best < 70.f) return false;
+    items.push_back(spot);
   }
   for (const LayoutBall& item : items) layout.balls.push_back(item);
   return true;

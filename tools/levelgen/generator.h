@@ -41,9 +41,9 @@ int ModeForLevel(int level);
 // layouts that failed before.
 Layout MakeLayout(const ChapterPlan& plan, int level, uint64_t seed, int easier);
 
-// Solver limits that leave the player the margin: at most 70 % of the
+// Solver limits that leave the player the margin: at most `margin` of the
 // shots or of the time.
-SolverOptions MarginOptions(const Layout& layout);
+SolverOptions MarginOptions(const Layout& layout, float margin);
 
 // Places the star, life and coin items and the bombs. Reward levels get
 // every item on the path of the solution (`trace`), so the solution takes

@@ -1,10 +1,12 @@
 #include "level_job.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <optional>
 
 #include "generator.h"
+#include "noisy_player.h"
 #include "layout.h"
 #include "solution.h"
 #include "solver.h"
@@ -59,18 +61,58 @@ JobResult SolveLevelFile(TableSession& session, int level, const std::string& le
                                                                                       : JobResult::kWriteFailed;
 }
 
-JobResult GenerateLevelFiles(TableSession& session, const std::vector<ChapterPlan>& plan, int level, uint64_t seed,
-                             const std::string& levelsDir) {
+JobResult ReproveLevelFile(TableSession& session, int level, const std::string& levelsDir, const GateSettings& gate) {
+  const std::string text = ReadTextFile(LayoutPath(levelsDir, level));
+  const std::optional<Layout> layout = ParseLayoutXml(text, level);
+  if (!layout) return JobResult::kBadInput;
+  session.InstallLayout(level, text);
+  SolverOptions options = MarginOptions(*layout, gate.margin);
+  options.simBudget *= 2;
+  const SolveResult r = SolveLevel(session, level, options);
+  if (!r.won) return JobResult::kNoSolution;
+  const std::vector<Shot> shots = ShotsOfResult(r);
+  uint32_t frames = 0, stars = 0;
+  if (!ReplayShots(session, level, shots, &frames, nullptr, &stars)) return JobResult::kReplayFailed;
+  if (stars == 0 || !WinsUnderEverySequence(session, *layout, shots)) return JobResult::kNoSolution;
+  return WriteSolutionFile(SolutionPath(levelsDir, level), *layout, r, frames, stars) ? JobResult::kDone
+                                                                                     : JobResult::kWriteFailed;
+}
+
+bool HasMovingItems(const Layout& layout) {
+  for (int slot : layout.slots) {
+    if (slot >= kSlotRandomBlock) return true;
+  }
+  return false;
+}
+
+bool WinsUnderEverySequence(TableSession& session, const Layout& layout, const std::vector<Shot>& shots) {
+  if (!HasMovingItems(layout)) return true;
+  for (int k = 1; k < kProofSequences; ++k) {
+    uint32_t stars = 0;
+    if (!ReplayShots(session, layout.level, shots, nullptr, nullptr, &stars, kProofItemSeeds[k])) return false;
+    if (layout.level >= 10 && stars == 0) return false;
+  }
+  return true;
+}
+
+JobResult GenerateLevelFiles(TableSession& session, const std::vector<ChapterPlan>& plan, const GateSettings& gate,
+                             int level, uint64_t seed, const std::string& levelsDir, const GenerateOptions& options) {
   const ChapterPlan* chapter = FindChapter(plan, level / 10 + 1);
-  if (!chapter) return JobResult::kBadInput;
+  if (!chapter) return JobResult::kNoSolution;
   const uint64_t lv = static_cast<uint64_t>(level);
-  for (int attempt = 0; attempt < 12; ++attempt) {
-    // Every fourth failure takes a ball off and gives a shot more.
-    const int easier = attempt / 4;
+  NoiseSettings noise;
+  noise.aimError = gate.aim;
+  noise.powerError = gate.power;
+  noise.thinkSeconds = gate.think;
+  const float target = TargetRate(*chapter, gate, level % 10);
+  const uint32_t tries = static_cast<uint32_t>(std::max(1, gate.tries));
+  for (int attempt = 0; attempt < options.attempts; ++attempt) {
+    // Every second failure takes a ball off and gives a shot more.
+    const int easier = attempt / 2;
     Layout layout = MakeLayout(*chapter, level, MixSeed(seed, lv, static_cast<uint64_t>(attempt)), easier);
     session.InstallLayout(level, WriteLayoutXml(layout));
-    const SolverOptions options = MarginOptions(layout);
-    const SolveResult r = SolveLevel(session, level, options);
+    const SolverOptions solverOptions = MarginOptions(layout, gate.margin);
+    const SolveResult r = SolveLevel(session, level, solverOptions);
     if (!r.won) continue;
     const std::vector<Shot> shots = ShotsOfResult(r);
     std::vector<TracePoint> trace;
@@ -83,13 +125,32 @@ JobResult GenerateLevelFiles(TableSession& session, const std::vector<ChapterPla
       std::snprintf(comment, sizeof comment, "Level %d, chapter %d: made by pocket_levelgen (seed %llu, try %d).",
                     level + 1, level / 10 + 1, static_cast<unsigned long long>(seed), attempt + 1);
       final.comment = comment;
-      const std::string xml = WriteLayoutXml(final);
-      session.InstallLayout(level, xml);
+      session.InstallLayout(level, WriteLayoutXml(final));
       // The items must not have changed the game: the same shots still win,
-      // with a star and within the margin.
+      // with a star and within the margin, whatever the moving items do.
       uint32_t frames = 0, stars = 0;
       if (!ReplayShots(session, level, shots, &frames, nullptr, &stars)) continue;
-      if (stars == 0 || (options.maxFrames && frames > options.maxFrames)) continue;
+      if (stars == 0 || (solverOptions.maxFrames && frames > solverOptions.maxFrames)) continue;
+      if (!WinsUnderEverySequence(session, final, shots)) continue;
+      const uint64_t noisySeed = MixSeed(seed, lv, static_cast<uint64_t>(5000 + attempt * 10 + place));
+      if (options.judge && IsTimeMode(final.mode)) {
+        // The time limit from the noisy player's own pace: its slowest win
+        // with room to spare, given three times the plan's time to find it.
+        const int planned = final.limit;
+        final.limit = planned * 3;
+        session.InstallLayout(level, WriteLayoutXml(final));
+        const LevelTries paced = PlayNoisyTries(session, level, noise, tries, noisySeed + 1);
+        if (paced.wins == 0) break;
+        const int needed = static_cast<int>(std::ceil(paced.worstWinSeconds * gate.timeRoom / 5.f)) * 5;
+        final.limit = std::max(planned, needed);
+        session.InstallLayout(level, WriteLayoutXml(final));
+      }
+      if (options.judge) {
+        const LevelTries judged = PlayNoisyTries(session, level, noise, tries, noisySeed, target);
+        const uint32_t needed = static_cast<uint32_t>(std::ceil(target * static_cast<float>(tries) - 1e-4f));
+        if (judged.wins < needed) break;  // a new layout, not new items
+      }
+      const std::string xml = WriteLayoutXml(final);
       if (!WriteTextFile(LayoutPath(levelsDir, level), xml)) return JobResult::kWriteFailed;
       return WriteSolutionFile(SolutionPath(levelsDir, level), final, r, frames, stars) ? JobResult::kDone
                                                                                        : JobResult::kWriteFailed;

@@ -20,7 +20,7 @@ struct Solution {
   int balls = 0;               // coloured balls of the layout
   uint32_t framesToWin = 0;
   float successShare = 0.f;    // share of sampled shots that potted without a foul
-  float aimTolerance = 0.f;    // the smallest tolerance of the winning shots, degrees
+  float aimTolerance = 0.f;    // the median tolerance of the winning shots, degrees
   uint32_t stars = 0;          // stars the solution collects
   std::vector<SolvedShot> shots;
 };

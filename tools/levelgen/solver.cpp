@@ -11,6 +11,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "fork_footprint.h"
+
 namespace levelgen {
 
 namespace {
@@ -147,12 +149,6 @@ bool BankAim(Vec white, Vec target, int rail, Vec& aim) {
   return true;
 }
 
-struct Candidate {
-  Shot shot;
-  float prior = 0.f;  // geometric quality, orders the trials
-  bool bank = false;
-};
-
 std::vector<Candidate> Candidates(const TableState& state) {
   std::vector<Candidate> out;
   const int white = WhiteIndex(state);
@@ -224,16 +220,9 @@ std::vector<Candidate> Candidates(const TableState& state) {
   return out;
 }
 
-// What a forked child reports about one tried shot.
-struct Report {
-  ShotResult result;
-  float ease = 0.f;
-  uint32_t stars = 0;
-};
+}  // namespace
 
-// Plays one shot in a forked child, table frames only, and reads back how
-// it went; the caller's table is untouched.
-bool RunTrial(TableSession& session, const Shot& shot, uint32_t frameCap, Report& report) {
+bool RunTrial(TableSession& session, const Shot& shot, uint32_t frameCap, TrialReport& report) {
   int fds[2];
   if (pipe(fds) != 0) return false;
   const pid_t pid = fork();
@@ -244,7 +233,8 @@ bool RunTrial(TableSession& session, const Shot& shot, uint32_t frameCap, Report
   }
   if (pid == 0) {
     close(fds[0]);
-    Report out;
+    ForgetTrialChildren();
+    TrialReport out;
     if (session.Strike(shot)) {
       out.result = session.RunShot(frameCap, true, true);
       if (!out.result.won && !out.result.lost && !out.result.foul) out.ease = Ease(session.State());
@@ -263,10 +253,12 @@ bool RunTrial(TableSession& session, const Shot& shot, uint32_t frameCap, Report
     got += static_cast<size_t>(n);
   }
   close(fds[0]);
-  int status = 0;
-  waitpid(pid, &status, 0);
+  // The child exits on its own; it is reaped later, while the search goes on.
+  AddTrialChild(pid);
   return got == sizeof report;
 }
+
+namespace {
 
 // Shared by every process of one search.
 struct SharedState {
@@ -298,7 +290,7 @@ class Search {
     }
     struct Tried {
       Candidate candidate;
-      Report report;
+      TrialReport report;
       float score = 0.f;
       float tolerance = 0.f;
     };
@@ -308,7 +300,7 @@ class Search {
       if (OverBudget()) return false;
       Shot shot = candidate.shot;
       shot.frame = m_session.Frame();
-      Report report;
+      TrialReport report;
       if (!Try(shot, report)) continue;
       m_shared->sampled.fetch_add(1);
       const ShotResult& r = report.result;
@@ -372,7 +364,7 @@ class Search {
     return false;
   }
 
-  bool Try(const Shot& shot, Report& report) {
+  bool Try(const Shot& shot, TrialReport& report) {
     m_shared->simulated.fetch_add(1);
     return RunTrial(m_session, shot, m_options.shotFrameCap, report);
   }
@@ -386,7 +378,7 @@ class Search {
       for (float sign : {-1.f, 1.f}) {
         Shot probe = shot;
         probe.angle += sign * error;
-        Report report;
+        TrialReport report;
         if (!Try(probe, report)) return tolerance;
         const ShotResult& r = report.result;
         const bool good = mustWin ? r.won : (r.pockets > 0 && !r.foul && !r.lost);
@@ -408,6 +400,7 @@ class Search {
     const pid_t pid = fork();
     if (pid < 0) return false;
     if (pid == 0) {
+      ForgetTrialChildren();
       if (!m_session.Strike(shot)) _exit(1);
       const ShotResult r = m_session.RunShot(m_options.shotFrameCap, false);
       prefix.push_back({shot, pockets, tolerance});
@@ -417,7 +410,9 @@ class Search {
         _exit(0);
       }
       if (r.lost || r.foul || r.timedOut) _exit(1);
-      _exit(Run(prefix) ? 0 : 1);
+      const bool won = Run(prefix);
+      ReapTrialChildren(true);
+      _exit(won ? 0 : 1);
     }
     int status = 0;
     waitpid(pid, &status, 0);
@@ -446,11 +441,14 @@ class Search {
 }  // namespace
 
 bool TryShot(TableSession& session, const Shot& shot, uint32_t frameCap, ShotResult& result) {
-  Report report;
+  TrialReport report;
   if (!RunTrial(session, shot, frameCap, report)) return false;
   result = report.result;
   return true;
 }
+
+std::vector<Candidate> CandidateShots(const TableState& state) { return Candidates(state); }
+float TableEase(const TableState& state) { return Ease(state); }
 
 float SolveResult::MinTolerance() const {
   float best = -1.f;
@@ -477,14 +475,15 @@ SolveResult SolveLevel(TableSession& session, int level, const SolverOptions& op
   result.sampled = shared->sampled.load();
   result.succeeded = shared->succeeded.load();
   result.budgetSpent = result.simulated >= options.simBudget;
+  ReapTrialChildren(true);
   shared->~SharedState();
   munmap(memory, sizeof(SharedState));
   return result;
 }
 
 bool ReplayShots(TableSession& session, int level, const std::vector<Shot>& shots, uint32_t* framesToWin,
-                 std::vector<TracePoint>* trace, uint32_t* stars) {
-  if (!session.Begin(level)) return false;
+                 std::vector<TracePoint>* trace, uint32_t* stars, long itemSeed) {
+  if (!session.Begin(level, itemSeed)) return false;
   auto record = [&] {
     if (!trace) return;
     for (const TableBall& b : session.State().balls) {

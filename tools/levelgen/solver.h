@@ -53,6 +53,30 @@ SolveResult SolveLevel(TableSession& session, int level, const SolverOptions& op
 // session's own table does not change.
 bool TryShot(TableSession& session, const Shot& shot, uint32_t frameCap, ShotResult& result);
 
+// A shot the search may try at a table, with its geometric prior (how easy
+// the pot looks; it orders the trials).
+struct Candidate {
+  Shot shot;
+  float prior = 0.f;
+  bool bank = false;
+};
+// Every shot the solver considers at this table: for each target ball and
+// open pocket the ghost-ball aim at four powers and with follow and draw,
+// kisses, break-outs, one-rail banks and, in reward levels, rolls over the
+// desk items.
+std::vector<Candidate> CandidateShots(const TableState& state);
+// How easy the table is for the next shot (0 .. about 1.5).
+float TableEase(const TableState& state);
+
+// What a forked trial reports about one shot.
+struct TrialReport {
+  ShotResult result;
+  float ease = 0.f;      // TableEase after the shot, when it neither won nor lost
+  uint32_t stars = 0;    // stars of the level after the shot
+};
+// TryShot with the whole report.
+bool RunTrial(TableSession& session, const Shot& shot, uint32_t frameCap, TrialReport& report);
+
 // Replays shots from the level's start; true when the level is won by the
 // end of the last shot. `trace`, when given, receives every ball position
 // of every frame (kind, x, y in screen pixels), frame by frame.
@@ -62,6 +86,11 @@ struct TracePoint {
   float x, y;
 };
 bool ReplayShots(TableSession& session, int level, const std::vector<Shot>& shots, uint32_t* framesToWin = nullptr,
-                 std::vector<TracePoint>* trace = nullptr, uint32_t* stars = nullptr);
+                 std::vector<TracePoint>* trace = nullptr, uint32_t* stars = nullptr, long itemSeed = kPocketItemSeed);
+
+// The moving-item sequences a level with moving pocket items is proven
+// under: its solution must win with each of them.
+constexpr long kProofItemSeeds[5] = {kPocketItemSeed, 11, 23, 37, 41};
+constexpr int kProofSequences = 5;
 
 }  // namespace levelgen

@@ -20,6 +20,7 @@
 #include "engine/draw/sprite.h"
 #include "engine/files/file_utils.h"
 #include "engine/runner/headless_runner.h"
+#include "fork_footprint.h"
 #include "gui/gui_manager.h"
 #include "platform/scripted_host.h"
 #include "table/body_sprite.h"
@@ -73,6 +74,8 @@ TableSession::TableSession(const std::string& packageDir) {
   m_world = g_pGameKernel->GetGuiManager()->GetWorld();
   m_ready = m_world != nullptr;
   ClearHostCalls();
+  // Loading is over: what the game holds now is what every trial forks.
+  FoldMemoryForForking();
 }
 
 TableSession::~TableSession() {
@@ -101,14 +104,14 @@ void TableSession::UseOwnWritableDir() {
   eng::FileUtils::Instance().SetWritablePath(m_writable);
 }
 
-bool TableSession::Begin(int level) {
+bool TableSession::Begin(int level, long itemSeed) {
   if (!m_ready) return false;
   if (m_world->m_bPlaying) m_world->GameOver(false);
   m_world->ShowResult(false, false, 0);
   m_world->EndGame();
   CDataManager* data = g_pGameKernel->GetDataManager();
   data->LoadLevelData(static_cast<uint32_t>(level), true);
-  srand48(kPocketItemSeed);
+  srand48(itemSeed);
   m_winsAtBegin = CGuiWorldLayer::s_nWinCount;
   m_won = false;
   g_pGameKernel->GetGuiManager()->StartGame(static_cast<uint32_t>(level));
@@ -229,6 +232,7 @@ int TableSession::Mode() const { return static_cast<int>(m_world->m_eGameMode); 
 uint32_t TableSession::CueLeft() const { return m_world->m_nCueLeft; }
 float TableSession::TimeLeft() const { return m_world->m_fTimeLeft; }
 uint32_t TableSession::StarCount() const { return m_world->m_nStarCount; }
+bool TableSession::BombHit() const { return m_world->m_fBombTime != 0.f; }
 
 void TableSession::ClearHostCalls() {
   if (m_host) m_host->ClearCalls();

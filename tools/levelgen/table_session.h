@@ -65,6 +65,9 @@ struct TableState {
   bool rewardMode = false;  // the desk items must all be taken too
 };
 
+// The seed of the moving pocket items at every level start of a session.
+constexpr long kPocketItemSeed = 20240601;
+
 class TableSession {
  public:
   // packageDir: the built package (build/package). Launches the game and
@@ -82,9 +85,9 @@ class TableSession {
   void UseOwnWritableDir();
 
   // Ends whatever runs and starts level index `level` from its layout file,
-  // with the random generator of the moving pocket items seeded the same
-  // way every time.
-  bool Begin(int level);
+  // with the random generator of the moving pocket items seeded with
+  // `itemSeed` (the same seed gives the same item moves for the same shots).
+  bool Begin(int level, long itemSeed = kPocketItemSeed);
   uint32_t Frame() const { return m_frame; }
   void Step(uint32_t frames = 1);
   // One frame of the table screen's own update alone, without the rest of
@@ -108,6 +111,8 @@ class TableSession {
   uint32_t CueLeft() const;
   float TimeLeft() const;
   uint32_t StarCount() const;
+  // A bomb went off in this level (it is lost 1.6 s later).
+  bool BombHit() const;
   // Reach of the cue in play: share of the full slider travel.
   float PowerReach() const;
   CGuiWorldLayer* World() const { return m_world; }
@@ -126,8 +131,5 @@ class TableSession {
   uint32_t m_winsAtBegin = 0;
   bool m_won = false;
 };
-
-// The seed of the moving pocket items at every level start of a session.
-constexpr long kPocketItemSeed = 20240601;
 
 }  // namespace levelgen
