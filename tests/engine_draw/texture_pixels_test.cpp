@@ -82,7 +82,7 @@ int Predict(int filter, int a, int b, int c) {
   }
 }
 
-struct PngSpec {
+struct PngShape {
   int channels = 4;                 // 4 RGBA, 3 RGB
   std::vector<int> rowFilters;      // filter of row y (cycled)
   int idatPieces = 1;               // the image data split over this many IDAT chunks
@@ -90,9 +90,9 @@ struct PngSpec {
   bool breakChecksum = false;
 };
 
-// The picture as a PNG written the way `spec` says.
-std::vector<uint8_t> MakePng(const Image& image, const PngSpec& spec) {
-  const int ch = spec.channels;
+// The picture as a PNG written the way `shape` says.
+std::vector<uint8_t> MakePng(const Image& image, const PngShape& shape) {
+  const int ch = shape.channels;
   const size_t stride = static_cast<size_t>(image.width) * ch;
   std::vector<uint8_t> rows, raw(stride * image.height);
   for (int y = 0; y < image.height; ++y) {
@@ -101,7 +101,7 @@ std::vector<uint8_t> MakePng(const Image& image, const PngSpec& spec) {
     }
   }
   for (int y = 0; y < image.height; ++y) {
-    const int filter = spec.rowFilters[y % spec.rowFilters.size()];
+    const int filter = shape.rowFilters[y % shape.rowFilters.size()];
     rows.push_back(static_cast<uint8_t>(filter));
     for (size_t i = 0; i < stride; ++i) {
       const int a = i >= static_cast<size_t>(ch) ? raw[y * stride + i - ch] : 0;
@@ -116,9 +116,9 @@ std::vector<uint8_t> MakePng(const Image& image, const PngSpec& spec) {
   PutBigEndian(ihdr, static_cast<uint32_t>(image.height));
   ihdr.insert(ihdr.end(), {8, static_cast<uint8_t>(ch == 4 ? 6 : 2), 0, 0, 0});
   PutChunk(png, "IHDR", ihdr);
-  if (spec.transparentColour) PutChunk(png, "tRNS", {0, 0, 0, 0, 0, 0});
-  const std::vector<uint8_t> zlib = StoredZlib(rows, spec.breakChecksum);
-  const size_t piece = (zlib.size() + spec.idatPieces - 1) / spec.idatPieces;
+  if (shape.transparentColour) PutChunk(png, "tRNS", {0, 0, 0, 0, 0, 0});
+  const std::vector<uint8_t> zlib = StoredZlib(rows, shape.breakChecksum);
+  const size_t piece = (zlib.size() + shape.idatPieces - 1) / shape.idatPieces;
   for (size_t at = 0; at < zlib.size(); at += piece) {
     PutChunk(png, "IDAT", std::vector<uint8_t>(zlib.begin() + static_cast<long>(at),
                                                zlib.begin() + static_cast<long>(std::min(zlib.size(), at + piece))));
@@ -143,7 +143,7 @@ TEST(PngFastTest, ReadsEveryRowFilterAndChunkLayoutLikeTheGeneralDecoder) {
   if (!HasPngFastPath()) GTEST_SKIP() << "built without libdeflate: stb reads every PNG";
   struct Case {
     const char* what;
-    PngSpec spec;
+    PngShape shape;
   };
   const Case cases[] = {
       {"no filter", {4, {0}}},
@@ -159,8 +159,8 @@ TEST(PngFastTest, ReadsEveryRowFilterAndChunkLayoutLikeTheGeneralDecoder) {
   const Image rgb = Gradient(37, 9, true);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    const Image& expected = c.spec.channels == 4 ? rgba : rgb;
-    const std::vector<uint8_t> png = MakePng(expected, c.spec);
+    const Image& expected = c.shape.channels == 4 ? rgba : rgb;
+    const std::vector<uint8_t> png = MakePng(expected, c.shape);
     Image fast;
     ASSERT_TRUE(DecodePngFast(png.data(), png.size(), fast));
     EXPECT_EQ(fast.width, expected.width);
