@@ -128,7 +128,6 @@ void FillResponse(HttpTask& task, emscripten_fetch_t* fetch, bool succeeded) {
 void OnFetchEnded(emscripten_fetch_t* fetch, bool succeeded) {
   auto& flights = InFlight();
   auto found = flights.find(fetch);
-  // Not there: an abort from Cancel or Shutdown, which frees the fetch itself.
   if (found == flights.end()) return;
   std::shared_ptr<HttpTask> task = std::move(found->second);
   flights.erase(found);
@@ -148,14 +147,11 @@ void OnFetchEnded(emscripten_fetch_t* fetch, bool succeeded) {
 void OnFetchSuccess(emscripten_fetch_t* fetch) { OnFetchEnded(fetch, true); }
 void OnFetchError(emscripten_fetch_t* fetch) { OnFetchEnded(fetch, false); }
 
-// Ends the task's transfer without a callback.
-void AbortTransfer(HttpTask& task) {
-  emscripten_fetch_t* fetch = task.fetch;
-  if (!fetch) return;
-  task.fetch = nullptr;
-  InFlight().erase(fetch);
-  emscripten_fetch_close(fetch);  // calls OnFetchError, which finds nothing
-}
+// Ends the task's transfer without a callback. The task is settled already,
+// so when the browser ends the transfer (every one has a time-out) its
+// handler only frees it. Closing a transfer in flight from here would free
+// the fetch while the browser's own handlers still write into it.
+void AbortTransfer(HttpTask& task) { task.fetch = nullptr; }
 
 }  // namespace
 
