@@ -102,15 +102,15 @@ struct GateRow {
 constexpr uint32_t kGateTries = 8;
 void PrintTo(const GateRow& row, std::ostream* os) { *os << "level " << row.level << ", seed " << row.seed; }
 constexpr const char* kFloor = "a level below the 15 % floor";
-constexpr const char* kMean = "its mean below the gate";
+constexpr const char* kRamp = "its levels do not get harder from first to last";
 constexpr const char* kNear = "its mean only just above the gate, too close for eight tries to tell";
 const GateRow kGateRows[] = {
-    {1, 1, nullptr},     {11, 1, nullptr},    {21, 1, nullptr},    {31, 1, nullptr},    {41, 1, nullptr},
-    {51, 1, nullptr},    {61, 1, nullptr},    {71, 1, nullptr},    {81, 1, nullptr},    {91, 1, nullptr},
-    {101, 1, nullptr},   {111, 1, nullptr},   {121, 1, nullptr},   {131, 1, nullptr},   {141, 1, nullptr},
-    {151, 1, nullptr},   {163, 1, nullptr},    {171, 1, nullptr},   {181, 1, nullptr},   {191, 1, kNear},
-    {201, 1, nullptr},    {211, 1, kFloor},    {221, 1, kFloor},    {231, 1, kFloor},    {241, 1, kMean},
-    {251, 1, kFloor},    {261, 1, kFloor},    {271, 1, kFloor},    {281, 1, kFloor},    {291, 1, kFloor},
+    {1, 1, nullptr},   {11, 1, nullptr},  {21, 1, nullptr},  {31, 1, nullptr},  {41, 1, nullptr},
+    {51, 1, nullptr},  {61, 1, nullptr},  {71, 1, nullptr},  {81, 1, nullptr},  {91, 1, nullptr},
+    {101, 1, nullptr}, {111, 1, nullptr}, {121, 1, nullptr}, {131, 1, nullptr}, {141, 1, nullptr},
+    {151, 1, nullptr}, {163, 1, nullptr}, {171, 1, nullptr}, {181, 1, nullptr}, {191, 1, kNear},
+    {201, 1, nullptr}, {211, 1, nullptr}, {221, 1, nullptr}, {233, 1, nullptr}, {241, 1, nullptr},
+    {251, 1, kFloor},  {261, 1, kFloor},  {271, 1, kRamp},   {281, 1, kFloor},  {291, 1, kFloor},
 };
 
 class NoisyGate : public ::testing::TestWithParam<GateRow> {};
