@@ -103,6 +103,7 @@ constexpr uint32_t kGateTries = 8;
 void PrintTo(const GateRow& row, std::ostream* os) { *os << "level " << row.level << ", seed " << row.seed; }
 constexpr const char* kFloor = "a level below the 15 % floor";
 constexpr const char* kRamp = "its levels do not get harder from first to last";
+constexpr const char* kRise = "its mean more than 5 points above the chapter before";
 constexpr const char* kNear = "its mean only just above the gate, too close for eight tries to tell";
 const GateRow kGateRows[] = {
     {1, 1, nullptr},   {11, 1, nullptr},  {21, 1, nullptr},  {31, 1, nullptr},  {41, 1, nullptr},
@@ -110,7 +111,7 @@ const GateRow kGateRows[] = {
     {101, 1, nullptr}, {111, 1, nullptr}, {121, 1, nullptr}, {131, 1, nullptr}, {141, 1, nullptr},
     {151, 1, nullptr}, {163, 1, nullptr}, {171, 1, nullptr}, {181, 1, nullptr}, {191, 1, kNear},
     {201, 1, nullptr}, {211, 1, nullptr}, {221, 1, nullptr}, {233, 1, nullptr}, {241, 1, nullptr},
-    {251, 1, kFloor},  {261, 1, kFloor},  {271, 1, kRamp},   {281, 1, kFloor},  {291, 1, kFloor},
+    {251, 1, kRamp},   {261, 1, kRamp},   {271, 1, kRise},   {281, 1, kRamp},   {291, 1, kFloor},
 };
 
 class NoisyGate : public ::testing::TestWithParam<GateRow> {};
