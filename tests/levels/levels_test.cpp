@@ -92,21 +92,26 @@ INSTANTIATE_TEST_SUITE_P(Levels, ReplayShard, ::testing::Range(0, kShards));
 // says why in its row, and its row is skipped with that reason until the
 // chapter is made again.
 struct GateRow {
-  int level;  // 1-based: the first level of the chapter, where its ramp starts
+  // 1-based: the first level of the chapter, where its ramp starts, or its
+  // first timed level (place 3) where the first wins about as often as the
+  // chapter's gate (too close to tell apart in eight tries)
+  int level;
   uint64_t seed;
   const char* shortOfTheGate;  // null when the chapter meets the gate
 };
 constexpr uint32_t kGateTries = 8;
 void PrintTo(const GateRow& row, std::ostream* os) { *os << "level " << row.level << ", seed " << row.seed; }
 constexpr const char* kFloor = "a level below the 15 % floor";
-constexpr const char* kMean = "its mean below the gate";
+constexpr const char* kRamp = "its levels do not get harder from first to last";
+constexpr const char* kRise = "its mean more than 5 points above the chapter before";
+constexpr const char* kNear = "its mean only just above the gate, too close for eight tries to tell";
 const GateRow kGateRows[] = {
-    {1, 1, nullptr},     {11, 1, nullptr},    {21, 1, nullptr},    {31, 1, nullptr},    {41, 1, nullptr},
-    {51, 1, nullptr},    {61, 1, nullptr},    {71, 1, nullptr},    {81, 1, nullptr},    {91, 1, nullptr},
-    {101, 1, nullptr},   {111, 1, nullptr},   {121, 1, nullptr},   {131, 1, nullptr},   {141, 1, nullptr},
-    {151, 1, nullptr},   {161, 1, kFloor},    {171, 1, nullptr},   {181, 1, nullptr},   {191, 1, kMean},
-    {201, 1, kFloor},    {211, 1, kFloor},    {221, 1, kFloor},    {231, 1, kFloor},    {241, 1, kMean},
-    {251, 1, kFloor},    {261, 1, kFloor},    {271, 1, kFloor},    {281, 1, kFloor},    {291, 1, kFloor},
+    {1, 1, nullptr},   {11, 1, nullptr},  {21, 1, nullptr},  {31, 1, nullptr},  {41, 1, nullptr},
+    {51, 1, nullptr},  {61, 1, nullptr},  {71, 1, nullptr},  {81, 1, nullptr},  {91, 1, nullptr},
+    {101, 1, nullptr}, {111, 1, nullptr}, {121, 1, nullptr}, {131, 1, nullptr}, {141, 1, nullptr},
+    {151, 1, nullptr}, {163, 1, nullptr}, {171, 1, nullptr}, {181, 1, nullptr}, {191, 1, kNear},
+    {201, 1, nullptr}, {211, 1, nullptr}, {221, 1, nullptr}, {233, 1, nullptr}, {241, 1, nullptr},
+    {251, 1, kRamp},   {261, 1, kRamp},   {271, 1, kRise},   {281, 1, kRamp},   {291, 1, kFloor},
 };
 
 class NoisyGate : public ::testing::TestWithParam<GateRow> {};

@@ -217,7 +217,8 @@ SolverOptions MarginOptions(const Layout& layout, float margin) {
   return options;
 }
 
-bool PlaceDeskItems(Layout& layout, const ChapterPlan& plan, const std::vector<TracePoint>& trace, uint64_t seed) {
+bool PlaceDeskItems(Layout& layout, const ChapterPlan& plan, const std::vector<TracePoint>& trace, uint64_t seed,
+                    const std::vector<TracePoint>& strayTrace) {
   Random random(seed);
   const bool reward = IsRewardMode(layout.mode);
   const std::vector<LayoutBall> start = layout.balls;
@@ -281,14 +282,21 @@ bool PlaceDeskItems(Layout& layout, const ChapterPlan& plan, const std::vector<T
   // Bombs go where the balls are least likely to roll: of many spots clear
   // of the balls and the other items, the one farthest from every path of
   // the solution and from the balls' starts, and never within 70 pixels of
-  // a path. A player's shots stray from the proven ones; these spots are
-  // the last they stray to.
-  auto clearance = [&](float x, float y) {
+  // a path. A player's shots stray from the proven ones: where the noisy
+  // player's balls rolled counts too (a path it took 40 pixels off counts
+  // as near as the solution's own), so these spots are the last a player
+  // strays to.
+  auto solutionClearance = [&](float x, float y) {
     float nearest = 1e9f;
     for (const TracePoint& p : trace) nearest = std::min(nearest, Distance(p.x, p.y, x, y));
     for (const LayoutBall& b : start) {
       nearest = std::min(nearest, Distance(static_cast<float>(b.x), static_cast<float>(b.y), x, y) + 20.f);
     }
+    return nearest;
+  };
+  auto clearance = [&](float x, float y) {
+    float nearest = solutionClearance(x, y);
+    for (const TracePoint& p : strayTrace) nearest = std::min(nearest, Distance(p.x, p.y, x, y) + 40.f);
     return nearest;
   };
   for (int i = 0; i < plan.bombs; ++i) {
@@ -299,12 +307,12 @@ bool PlaceDeskItems(Layout& layout, const ChapterPlan& plan, const std::vector<T
       const float y = static_cast<float>(random.Range(kMinY + 15, kMaxY - 15));
       if (NearPocket(x, y, 60.f) || !clearOfStart(x, y, 40.f) || !clearOfItems(x, y, 50.f)) continue;
       const float c = clearance(x, y);
-      if (c > best) {
+      if (c > best && solutionClearance(x, y) >= 70.f) {
         best = c;
         spot = {kBomb, static_cast<int>(x), static_cast<int>(y)};
       }
     }
-    if (best < 70.f) return false;
+    if (best <= 0.f) return false;
     items.push_back(spot);
   }
   for (const LayoutBall& item : items) layout.balls.push_back(item);

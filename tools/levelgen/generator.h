@@ -48,8 +48,11 @@ SolverOptions MarginOptions(const Layout& layout, float margin);
 // Places the star, life and coin items and the bombs. Reward levels get
 // every item on the path of the solution (`trace`), so the solution takes
 // them all; the other levels get plan.pathStars stars on it and the rest
-// anywhere. Bombs keep clear of every ball's path. False when no room.
-bool PlaceDeskItems(Layout& layout, const ChapterPlan& plan, const std::vector<TracePoint>& trace, uint64_t seed);
+// anywhere. Bombs keep clear of every ball's path, and as far as they can
+// of `strayTrace`, the paths the noisy player's balls took on the layout
+// (its misses included). False when no room.
+bool PlaceDeskItems(Layout& layout, const ChapterPlan& plan, const std::vector<TracePoint>& trace, uint64_t seed,
+                    const std::vector<TracePoint>& strayTrace = {});
 
 // The mission line shown on the table: what the level asks, at most 63
 // characters, no commas. `loanPrefix` keeps a "Cue N on loan:" lead.

@@ -15,6 +15,9 @@ namespace levelgen {
 
 namespace {
 
+// Noisy tries whose ball paths the bombs of a layout keep clear of.
+constexpr uint32_t kStrayTries = 4;
+
 bool WriteSolutionFile(const std::string& path, const Layout& layout, const SolveResult& r, uint32_t frames,
                        uint32_t stars) {
   Solution solution;
@@ -117,10 +120,17 @@ JobResult GenerateLevelFiles(TableSession& session, const std::vector<ChapterPla
     const std::vector<Shot> shots = ShotsOfResult(r);
     std::vector<TracePoint> trace;
     if (!ReplayShots(session, level, shots, nullptr, &trace)) continue;
+    // Where a player's balls roll on this layout, misses and all: the
+    // noisy player's paths, for the bombs to keep clear of.
+    std::vector<TracePoint> stray;
+    if (options.judge && chapter->bombs > 0) {
+      PlayNoisyTries(session, level, noise, kStrayTries, MixSeed(seed, lv, static_cast<uint64_t>(7000 + attempt)),
+                     -1.f, &stray);
+    }
     for (int place = 0; place < 4; ++place) {
       Layout final = layout;
       const uint64_t placeSeed = MixSeed(seed, lv, static_cast<uint64_t>(1000 + attempt * 10 + place));
-      if (!PlaceDeskItems(final, *chapter, trace, placeSeed)) continue;
+      if (!PlaceDeskItems(final, *chapter, trace, placeSeed, stray)) continue;
       char comment[160];
       std::snprintf(comment, sizeof comment, "Level %d, chapter %d: made by pocket_levelgen (seed %llu, try %d).",
                     level + 1, level / 10 + 1, static_cast<unsigned long long>(seed), attempt + 1);

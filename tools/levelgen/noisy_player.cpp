@@ -132,7 +132,8 @@ const char* TryEndName(TryEnd end) {
   return "?";
 }
 
-TryResult PlayNoisyTry(TableSession& session, int level, const NoiseSettings& noise, uint64_t seed) {
+TryResult PlayNoisyTry(TableSession& session, int level, const NoiseSettings& noise, uint64_t seed,
+                       std::vector<TracePoint>* trace) {
   Random random(seed);
   TryResult result;
   const long itemSeed = static_cast<long>(random.Next() & 0x7fffffff);
@@ -155,7 +156,16 @@ TryResult PlayNoisyTry(TableSession& session, int level, const NoiseSettings& no
                                   1.f + Uniform(random, -noise.powerError, noise.powerError));
     if (!session.Strike(struck)) break;
     ++result.shots;
+    if (trace) {
+      session.SetStepObserver([&session, trace] {
+        if (session.Frame() % 3 != 0) return;
+        for (const TableBall& b : session.State().balls) {
+          if (b.kind <= kWhiteBall) trace->push_back({session.Frame(), b.kind, b.x, b.y});
+        }
+      });
+    }
     const ShotResult r = session.RunShot(kShotFrameCap, false, false);
+    session.SetStepObserver(nullptr);
     if (std::getenv("LEVELGEN_TRACE")) {
       std::fprintf(stderr, "noisy shot %u: aimed %.2f/%.2f/%d struck %.2f/%.2f -> pockets %u foul %d won %d lost %d\n",
                    result.shots, aimed.angle, aimed.power, aimed.spin, struck.angle, struck.power, r.pockets, r.foul,
@@ -186,13 +196,13 @@ TryResult PlayNoisyTry(TableSession& session, int level, const NoiseSettings& no
 }
 
 LevelTries PlayNoisyTries(TableSession& session, int level, const NoiseSettings& noise, uint32_t tries, uint64_t seed,
-                          float decideAt) {
+                          float decideAt, std::vector<TracePoint>* trace) {
   LevelTries out;
   out.level = level;
   std::vector<float> winSeconds;
   const uint32_t needed = decideAt >= 0.f ? static_cast<uint32_t>(std::ceil(decideAt * static_cast<float>(tries) - 1e-4f)) : 0;
   for (uint32_t t = 0; t < tries; ++t) {
-    const TryResult r = PlayNoisyTry(session, level, noise, MixSeed(seed, static_cast<uint64_t>(level), t));
+    const TryResult r = PlayNoisyTry(session, level, noise, MixSeed(seed, static_cast<uint64_t>(level), t), trace);
     out.mode = session.Mode();
     ++out.tries;
     ++out.ends[static_cast<int>(r.end)];

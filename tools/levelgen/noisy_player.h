@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "solver.h"
 #include "table_session.h"
 
 namespace levelgen {
@@ -36,8 +37,11 @@ struct TryResult {
 };
 
 // One try at level index `level` (its layout file installed in the
-// session), every draw taken from `seed`.
-TryResult PlayNoisyTry(TableSession& session, int level, const NoiseSettings& noise, uint64_t seed);
+// session), every draw taken from `seed`. `trace`, when given, receives
+// the position of every ball every third frame of its shots, as the
+// solver's replay records them.
+TryResult PlayNoisyTry(TableSession& session, int level, const NoiseSettings& noise, uint64_t seed,
+                       std::vector<TracePoint>* trace = nullptr);
 
 // Many tries of one level and what they add up to.
 struct LevelTries {
@@ -54,8 +58,9 @@ struct LevelTries {
 
 // `tries` tries with seeds drawn from `seed`. With `decideAt` (a win rate,
 // 0..1) it stops as soon as whether the rate of all `tries` reaches it is
-// settled; `tries` in the result then counts the tries played.
+// settled; `tries` in the result then counts the tries played. `trace`
+// gathers the ball paths of every try (see PlayNoisyTry).
 LevelTries PlayNoisyTries(TableSession& session, int level, const NoiseSettings& noise, uint32_t tries, uint64_t seed,
-                          float decideAt = -1.f);
+                          float decideAt = -1.f, std::vector<TracePoint>* trace = nullptr);
 
 }  // namespace levelgen

@@ -124,6 +124,7 @@ void TableSession::Step(uint32_t frames) {
   for (uint32_t i = 0; i < frames; ++i) {
     m_runner->StepFrames(1);
     ++m_frame;
+    if (m_stepObserver) m_stepObserver();
   }
   if (CGuiWorldLayer::s_nWinCount != m_winsAtBegin) m_won = true;
 }

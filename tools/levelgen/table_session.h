@@ -11,6 +11,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -90,6 +91,9 @@ class TableSession {
   bool Begin(int level, long itemSeed = kPocketItemSeed);
   uint32_t Frame() const { return m_frame; }
   void Step(uint32_t frames = 1);
+  // Called after every frame Step plays (not in trial copies unless set
+  // there); empty by default.
+  void SetStepObserver(std::function<void()> observer) { m_stepObserver = std::move(observer); }
   // One frame of the table screen's own update alone, without the rest of
   // the engine's frame (other screens, actions, the host's clocks). The
   // rules and the physics are the same; the solver's trials use it and the
@@ -128,6 +132,7 @@ class TableSession {
   CGuiWorldLayer* m_world = nullptr;
   bool m_ready = false;
   uint32_t m_frame = 0;
+  std::function<void()> m_stepObserver;
   uint32_t m_winsAtBegin = 0;
   bool m_won = false;
 };
