@@ -47,6 +47,9 @@ enum class HttpError {
 };
 
 const char* HttpErrorName(HttpError error);
+// True for an address that starts with http:// or https:// (any case) and
+// has something after the scheme: the only ones the client fetches.
+bool IsHttpUrl(const std::string& url);
 
 struct HttpResponse {
   // The transfer completed with a 2xx status and a body within the cap.

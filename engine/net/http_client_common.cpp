@@ -15,7 +15,20 @@ namespace {
 
 constexpr const char* kFrameLoopKey = "http responses";
 
+bool StartsWithNoCase(const std::string& text, std::string_view prefix) {
+  if (text.size() < prefix.size()) return false;
+  for (size_t i = 0; i < prefix.size(); ++i) {
+    if (std::tolower(static_cast<unsigned char>(text[i])) != prefix[i]) return false;
+  }
+  return true;
+}
+
 }  // namespace
+
+bool IsHttpUrl(const std::string& url) {
+  const size_t scheme = StartsWithNoCase(url, "https://") ? 8 : StartsWithNoCase(url, "http://") ? 7 : 0;
+  return scheme != 0 && url.size() > scheme;
+}
 
 const char* HttpErrorName(HttpError error) {
   switch (error) {

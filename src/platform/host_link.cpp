@@ -5,22 +5,10 @@
 #include <cstring>
 #include <ctime>
 
-namespace {
-
-bool StartsWithNoCase(const std::string& text, const char* prefix) {
-  size_t n = std::strlen(prefix);
-  if (text.size() < n) return false;
-  for (size_t i = 0; i < n; ++i) {
-    if (std::tolower(static_cast<unsigned char>(text[i])) != prefix[i]) return false;
-  }
-  return true;
-}
-
-}  // namespace
+#include "engine/net/http_client.h"
 
 bool IsOpenableWebLink(const std::string& url) {
-  size_t scheme = StartsWithNoCase(url, "https://") ? 8 : StartsWithNoCase(url, "http://") ? 7 : 0;
-  if (scheme == 0 || url.size() == scheme) return false;
+  if (!eng::IsHttpUrl(url)) return false;
   for (unsigned char c : url) {
     if (c <= 0x20 || c == 0x7F) return false;
   }

@@ -65,20 +65,6 @@ std::map<emscripten_fetch_t*, std::shared_ptr<HttpTask>>& InFlight() {
   return flights;
 }
 
-bool StartsWithNoCase(const std::string& text, const char* prefix) {
-  size_t n = std::strlen(prefix);
-  if (text.size() < n) return false;
-  for (size_t i = 0; i < n; ++i) {
-    if (std::tolower(static_cast<unsigned char>(text[i])) != prefix[i]) return false;
-  }
-  return true;
-}
-
-bool IsHttpUrl(const std::string& url) {
-  size_t scheme = StartsWithNoCase(url, "https://") ? 8 : StartsWithNoCase(url, "http://") ? 7 : 0;
-  return scheme != 0 && url.size() > scheme;
-}
-
 void FillResponse(HttpTask& task, emscripten_fetch_t* fetch, bool succeeded) {
   HttpResponse& r = task.response;
   // The browser reports an abort as status 65535 (-1 in 16 bits).
