@@ -144,6 +144,37 @@ INSTANTIATE_TEST_SUITE_P(Levels, NoisyGate, ::testing::ValuesIn(kGateRows),
                            return "Level" + std::to_string(info.param.level);
                          });
 
+// The judging window of a made level: at least its place's target, at most
+// its chapter's cap (the last column, 1 when a row leaves it out), and never
+// a cap that no layout could meet.
+TEST(LevelPlan, JudgesBetweenTheTargetAndTheCap) {
+  const std::vector<ChapterPlan> plan = ParsePlan(
+      "gate ramp 0.2\n"
+      "8  5-7  0.09 0.07 2.31 3 17 1 1 1 0 2 300 0.55 0.8\n"
+      "9  5-7  0.1  0.09 2.3  3 17 1 1 1 0 2 330 0.55\n"
+      "26 9-11 0.34 0.3  2.06 2 16 2 1 2 2 1 0   0.25 0.3\n");
+  const GateSettings gate = ParseGateSettings("gate ramp 0.2\ngate floor 0.15\n");
+  ASSERT_EQ(plan.size(), 3u);
+  EXPECT_FLOAT_EQ(plan[0].cap, 0.8f);
+  EXPECT_FLOAT_EQ(plan[1].cap, 1.f);
+  struct Case {
+    size_t row;
+    int place;
+    uint32_t most;
+  };
+  const Case cases[] = {
+      {0, 0, 8}, {0, 9, 8}, {1, 0, 10},
+      // chapter 26's first level needs 4 of 10 (target 35 %), above its 30 % cap
+      {2, 0, 4}, {2, 9, 3},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(MostWins(plan[c.row], gate, c.place, 10), c.most) << "chapter " << plan[c.row].chapter << " place " << c.place;
+  }
+  // The shipped plan: no chapter caps its levels under its own gate.
+  const std::string planText = ReadTextFile(SourceLevels() + "/plan.txt");
+  for (const ChapterPlan& c : ParsePlan(planText)) EXPECT_GE(c.cap, c.gate) << "chapter " << c.chapter;
+}
+
 // The level table and the layouts tell the same story.
 TEST(LevelContent, LayoutsMatchTheModePatternAndTheTable) {
   const std::string csv = ReadTextFile(std::string(POCKET_SOURCE_DIR) + "/content/cfg/levels.csv");
