@@ -100,18 +100,17 @@ struct GateRow {
   const char* shortOfTheGate;  // null when the chapter meets the gate
 };
 constexpr uint32_t kGateTries = 8;
+// Chapter 20 meets the gate by its mean, but its first level wins 3 of 10
+// at the gate's hand and its first timed level 3 of 8 at this seed.
+constexpr const char* kNear = "its levels only just about the gate, too close for eight tries to tell";
 void PrintTo(const GateRow& row, std::ostream* os) { *os << "level " << row.level << ", seed " << row.seed; }
-constexpr const char* kFloor = "a level below the 15 % floor";
-constexpr const char* kRamp = "its levels do not get harder from first to last";
-constexpr const char* kRise = "its mean more than 5 points above the chapter before";
-constexpr const char* kNear = "its mean only just above the gate, too close for eight tries to tell";
 const GateRow kGateRows[] = {
     {1, 1, nullptr},   {11, 1, nullptr},  {21, 1, nullptr},  {31, 1, nullptr},  {41, 1, nullptr},
     {51, 1, nullptr},  {61, 1, nullptr},  {71, 1, nullptr},  {81, 1, nullptr},  {91, 1, nullptr},
     {101, 1, nullptr}, {111, 1, nullptr}, {121, 1, nullptr}, {131, 1, nullptr}, {141, 1, nullptr},
     {151, 1, nullptr}, {163, 1, nullptr}, {171, 1, nullptr}, {181, 1, nullptr}, {191, 1, kNear},
     {201, 1, nullptr}, {211, 1, nullptr}, {221, 1, nullptr}, {233, 1, nullptr}, {241, 1, nullptr},
-    {251, 1, kRamp},   {261, 1, kRamp},   {271, 1, kRise},   {281, 1, kRamp},   {291, 1, kFloor},
+    {251, 1, nullptr}, {261, 1, nullptr}, {271, 1, nullptr}, {281, 1, nullptr}, {291, 1, nullptr},
 };
 
 class NoisyGate : public ::testing::TestWithParam<GateRow> {};
