@@ -102,7 +102,7 @@ struct GateRow {
 constexpr uint32_t kGateTries = 8;
 // Chapter 20 meets the gate by its mean, but its first level wins 3 of 10
 // at the gate's hand and its first timed level 3 of 8 at this seed.
-constexpr const char* kNear = "its levels only just about the gate, too close for eight tries to tell";
+constexpr const char* kNear = "its first levels win only about as often as the gate asks, too close for eight tries to tell";
 void PrintTo(const GateRow& row, std::ostream* os) { *os << "level " << row.level << ", seed " << row.seed; }
 const GateRow kGateRows[] = {
     {1, 1, nullptr},   {11, 1, nullptr},  {21, 1, nullptr},  {31, 1, nullptr},  {41, 1, nullptr},
