@@ -110,7 +110,7 @@ const GateRow kGateRows[] = {
     {101, 1, nullptr}, {111, 1, nullptr}, {121, 1, nullptr}, {131, 1, nullptr}, {141, 1, nullptr},
     {151, 1, nullptr}, {163, 1, nullptr}, {171, 1, nullptr}, {181, 1, nullptr}, {191, 1, kNear},
     {201, 1, nullptr}, {211, 1, nullptr}, {221, 1, nullptr}, {233, 1, nullptr}, {241, 1, nullptr},
-    {251, 1, nullptr}, {261, 1, nullptr}, {271, 1, nullptr}, {281, 1, nullptr}, {291, 1, nullptr},
+    {253, 1, nullptr}, {261, 1, nullptr}, {271, 1, nullptr}, {281, 1, nullptr}, {291, 1, nullptr},
 };
 
 class NoisyGate : public ::testing::TestWithParam<GateRow> {};
