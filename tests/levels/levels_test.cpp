@@ -100,18 +100,17 @@ struct GateRow {
   const char* shortOfTheGate;  // null when the chapter meets the gate
 };
 constexpr uint32_t kGateTries = 8;
+// Chapter 20 meets the gate by its mean, but its first level wins 3 of 10
+// at the gate's hand and its first timed level 3 of 8 at this seed.
+constexpr const char* kNear = "its first levels win only about as often as the gate asks, too close for eight tries to tell";
 void PrintTo(const GateRow& row, std::ostream* os) { *os << "level " << row.level << ", seed " << row.seed; }
-constexpr const char* kFloor = "a level below the 15 % floor";
-constexpr const char* kRamp = "its levels do not get harder from first to last";
-constexpr const char* kRise = "its mean more than 5 points above the chapter before";
-constexpr const char* kNear = "its mean only just above the gate, too close for eight tries to tell";
 const GateRow kGateRows[] = {
     {1, 1, nullptr},   {11, 1, nullptr},  {21, 1, nullptr},  {31, 1, nullptr},  {41, 1, nullptr},
     {51, 1, nullptr},  {61, 1, nullptr},  {71, 1, nullptr},  {81, 1, nullptr},  {91, 1, nullptr},
     {101, 1, nullptr}, {111, 1, nullptr}, {121, 1, nullptr}, {131, 1, nullptr}, {141, 1, nullptr},
     {151, 1, nullptr}, {163, 1, nullptr}, {171, 1, nullptr}, {181, 1, nullptr}, {191, 1, kNear},
     {201, 1, nullptr}, {211, 1, nullptr}, {221, 1, nullptr}, {233, 1, nullptr}, {241, 1, nullptr},
-    {251, 1, kRamp},   {261, 1, kRamp},   {271, 1, kRise},   {281, 1, kRamp},   {291, 1, kFloor},
+    {253, 1, nullptr}, {261, 1, nullptr}, {271, 1, nullptr}, {281, 1, nullptr}, {291, 1, nullptr},
 };
 
 class NoisyGate : public ::testing::TestWithParam<GateRow> {};
@@ -143,6 +142,37 @@ INSTANTIATE_TEST_SUITE_P(Levels, NoisyGate, ::testing::ValuesIn(kGateRows),
                          [](const ::testing::TestParamInfo<GateRow>& info) {
                            return "Level" + std::to_string(info.param.level);
                          });
+
+// The judging window of a made level: at least its place's target, at most
+// its chapter's cap (the last column, 1 when a row leaves it out), and never
+// a cap that no layout could meet.
+TEST(LevelPlan, JudgesBetweenTheTargetAndTheCap) {
+  const std::vector<ChapterPlan> plan = ParsePlan(
+      "gate ramp 0.2\n"
+      "8  5-7  0.09 0.07 2.31 3 17 1 1 1 0 2 300 0.55 0.8\n"
+      "9  5-7  0.1  0.09 2.3  3 17 1 1 1 0 2 330 0.55\n"
+      "26 9-11 0.34 0.3  2.06 2 16 2 1 2 2 1 0   0.25 0.3\n");
+  const GateSettings gate = ParseGateSettings("gate ramp 0.2\ngate floor 0.15\n");
+  ASSERT_EQ(plan.size(), 3u);
+  EXPECT_FLOAT_EQ(plan[0].cap, 0.8f);
+  EXPECT_FLOAT_EQ(plan[1].cap, 1.f);
+  struct Case {
+    size_t row;
+    int place;
+    uint32_t most;
+  };
+  const Case cases[] = {
+      {0, 0, 8}, {0, 9, 8}, {1, 0, 10},
+      // chapter 26's first level needs 4 of 10 (target 35 %), above its 30 % cap
+      {2, 0, 4}, {2, 9, 3},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(MostWins(plan[c.row], gate, c.place, 10), c.most) << "chapter " << plan[c.row].chapter << " place " << c.place;
+  }
+  // The shipped plan: no chapter caps its levels under its own gate.
+  const std::string planText = ReadTextFile(SourceLevels() + "/plan.txt");
+  for (const ChapterPlan& c : ParsePlan(planText)) EXPECT_GE(c.cap, c.gate) << "chapter " << c.chapter;
+}
 
 // The level table and the layouts tell the same story.
 TEST(LevelContent, LayoutsMatchTheModePatternAndTheTable) {

@@ -240,11 +240,23 @@ constexpr long kFakeClock = 1700000000;
 
 // Writes tests/playtest/scripts again: level 1 from the main menu, and
 // every level of the chapter from `--level N`, each ending on the result
-// panel with a dump and a screenshot. PLAYTEST_SCRIPTS=DIR names where.
+// panel with a dump and a screenshot. PLAYTEST_SCRIPTS=DIR names where;
+// PLAYTEST_LEVELS=N,M,... (1-based) writes those levels' scripts instead,
+// to look at how the player fares on any level.
 TEST(LauncherScripts, DISABLED_Write) {
   const char* dir = std::getenv("PLAYTEST_SCRIPTS");
   ASSERT_NE(dir, nullptr) << "PLAYTEST_SCRIPTS=DIR";
-  for (int level = -1; level < static_cast<int>(kChapterLevels); ++level) {
+  std::vector<int> levels;
+  if (const char* list = std::getenv("PLAYTEST_LEVELS")) {
+    for (const char* p = list; *p;) {
+      if (std::atoi(p) > 0) levels.push_back(std::atoi(p) - 1);
+      while (*p && *p != ',') ++p;
+      if (*p == ',') ++p;
+    }
+  } else {
+    for (int level = -1; level < static_cast<int>(kChapterLevels); ++level) levels.push_back(level);
+  }
+  for (const int level : levels) {
     // -1: level 1 through the menus on a fresh profile.
     const uint32_t index = level < 0 ? 0u : static_cast<uint32_t>(level);
     CGuiManager::SetStartLevelAfterLoading(level);

@@ -109,9 +109,11 @@ JobResult GenerateLevelFiles(TableSession& session, const std::vector<ChapterPla
   noise.thinkSeconds = gate.think;
   const float target = TargetRate(*chapter, gate, level % 10);
   const uint32_t tries = static_cast<uint32_t>(std::max(1, gate.tries));
+  int tooEasy = 0;  // layouts the noisy player won more often than the cap
   for (int attempt = 0; attempt < options.attempts; ++attempt) {
-    // Every second failure takes a ball off and gives a shot more.
-    const int easier = attempt / 2;
+    // Every second failure takes a ball off and gives a shot more (but not
+    // a layout that was too easy).
+    const int easier = (attempt - tooEasy) / 2;
     Layout layout = MakeLayout(*chapter, level, MixSeed(seed, lv, static_cast<uint64_t>(attempt)), easier);
     session.InstallLayout(level, WriteLayoutXml(layout));
     const SolverOptions solverOptions = MarginOptions(layout, gate.margin);
@@ -156,9 +158,12 @@ JobResult GenerateLevelFiles(TableSession& session, const std::vector<ChapterPla
         session.InstallLayout(level, WriteLayoutXml(final));
       }
       if (options.judge) {
-        const LevelTries judged = PlayNoisyTries(session, level, noise, tries, noisySeed, target);
+        // At least the level's target, and at most its chapter's cap.
+        const uint32_t most = MostWins(*chapter, gate, level % 10, tries);
+        const LevelTries judged = PlayNoisyTries(session, level, noise, tries, noisySeed, target, nullptr, most);
         const uint32_t needed = static_cast<uint32_t>(std::ceil(target * static_cast<float>(tries) - 1e-4f));
-        if (judged.wins < needed) break;  // a new layout, not new items
+        if (judged.wins > most) ++tooEasy;
+        if (judged.wins < needed || judged.wins > most) break;  // a new layout, not new items
       }
       const std::string xml = WriteLayoutXml(final);
       if (!WriteTextFile(LayoutPath(levelsDir, level), xml)) return JobResult::kWriteFailed;

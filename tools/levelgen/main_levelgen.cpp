@@ -190,7 +190,9 @@ int Generate(int argc, char** argv) {
   }
   std::vector<Job> jobs;
   const bool reprove = HasFlag(argc, argv, "--reprove");
-  for (int n = from; n <= to; ++n) jobs.push_back({n - 1, n <= 10, reprove && n > 10});
+  // --missions: only the mission lines of the levels already in the folder.
+  const bool missionsOnly = HasFlag(argc, argv, "--missions");
+  for (int n = from; n <= to && !missionsOnly; ++n) jobs.push_back({n - 1, n <= 10, reprove && n > 10});
   // In order: a run cut short leaves the first chapters made.
 
   const auto start = std::chrono::steady_clock::now();

@@ -196,7 +196,7 @@ TryResult PlayNoisyTry(TableSession& session, int level, const NoiseSettings& no
 }
 
 LevelTries PlayNoisyTries(TableSession& session, int level, const NoiseSettings& noise, uint32_t tries, uint64_t seed,
-                          float decideAt, std::vector<TracePoint>* trace) {
+                          float decideAt, std::vector<TracePoint>* trace, uint32_t mostWins) {
   LevelTries out;
   out.level = level;
   std::vector<float> winSeconds;
@@ -213,7 +213,8 @@ LevelTries PlayNoisyTries(TableSession& session, int level, const NoiseSettings&
     }
     if (decideAt >= 0.f) {
       const uint32_t left = tries - out.tries;
-      if (out.wins >= needed || out.wins + left < needed) break;
+      const bool passed = out.wins >= needed && out.wins + left <= mostWins;
+      if (passed || out.wins > mostWins || out.wins + left < needed) break;
     }
   }
   if (!winSeconds.empty()) {

@@ -59,8 +59,11 @@ struct LevelTries {
 // `tries` tries with seeds drawn from `seed`. With `decideAt` (a win rate,
 // 0..1) it stops as soon as whether the rate of all `tries` reaches it is
 // settled; `tries` in the result then counts the tries played. `trace`
-// gathers the ball paths of every try (see PlayNoisyTry).
+// gathers the ball paths of every try (see PlayNoisyTry). With `mostWins`
+// as well, the rate must also stay at or under mostWins of `tries`, and it
+// stops once both are settled (or either has failed).
 LevelTries PlayNoisyTries(TableSession& session, int level, const NoiseSettings& noise, uint32_t tries, uint64_t seed,
-                          float decideAt = -1.f, std::vector<TracePoint>* trace = nullptr);
+                          float decideAt = -1.f, std::vector<TracePoint>* trace = nullptr,
+                          uint32_t mostWins = UINT32_MAX);
 
 }  // namespace levelgen

@@ -1,6 +1,7 @@
 #include "plan.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <sstream>
 
@@ -18,6 +19,7 @@ std::vector<ChapterPlan> ParsePlan(const std::string& text) {
     fields >> c.chapter >> balls >> c.cluster >> c.awkward >> c.shotsPerBall >> c.extraShots >> c.secondsPerBall >>
         c.closed >> c.bonus >> c.moving >> c.bombs >> c.pathStars >> c.reach >> c.gate;
     if (!fields) continue;
+    if (!(fields >> c.cap)) c.cap = 1.f;
     if (std::sscanf(balls.c_str(), "%d-%d", &c.ballsMin, &c.ballsMax) != 2) continue;
     plan.push_back(c);
   }
@@ -58,6 +60,13 @@ float TargetRate(const ChapterPlan& chapter, const GateSettings& gate, int place
   const float along = reward ? 0.f : static_cast<float>(place) / 9.f;
   const float target = chapter.gate + gate.ramp * (0.5f - along);
   return std::clamp(target, gate.floor, 1.f);
+}
+
+uint32_t MostWins(const ChapterPlan& chapter, const GateSettings& gate, int place, uint32_t tries) {
+  const float n = static_cast<float>(tries);
+  const auto needed = static_cast<uint32_t>(std::ceil(TargetRate(chapter, gate, place) * n - 1e-4f));
+  const auto most = static_cast<uint32_t>(std::floor(std::clamp(chapter.cap, 0.f, 1.f) * n + 1e-4f));
+  return std::min(tries, std::max(needed, most));
 }
 
 }  // namespace levelgen

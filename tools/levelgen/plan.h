@@ -15,7 +15,10 @@
 // the cloth; pathStars how many of the three star items lie on the solver's
 // path (the others lie anywhere); reach the farthest a ball may lie from a
 // pocket, in pixels (0: anywhere), which keeps the first chapters' shots
-// short; gate the noisy player's mean win rate the chapter must reach.
+// short; gate the noisy player's mean win rate the chapter must reach;
+// cap (optional, 1 when left out) the highest win rate a made level of the
+// chapter may show when judged, so that a chapter does not overshoot the
+// one before it.
 //
 // "gate NAME VALUE" rows hold the rest of the gate and the generator's
 // settings for it (see GateSettings).
@@ -42,6 +45,7 @@ struct ChapterPlan {
   int pathStars = 3;
   int reach = 0;
   float gate = 0.f;
+  float cap = 1.f;
 };
 
 struct GateSettings {
@@ -65,5 +69,9 @@ const ChapterPlan* FindChapter(const std::vector<ChapterPlan>& plan, int chapter
 // minus half at its last, never under the floor; reward levels (places 4
 // and 8) are breathers at the top of the ramp.
 float TargetRate(const ChapterPlan& chapter, const GateSettings& gate, int place);
+
+// The most of `tries` judging tries a made level of the chapter may win:
+// its cap, never under what its target needs.
+uint32_t MostWins(const ChapterPlan& chapter, const GateSettings& gate, int place, uint32_t tries);
 
 }  // namespace levelgen
