@@ -252,6 +252,10 @@ bool RunTrial(TableSession& session, const Shot& shot, uint32_t frameCap, TrialR
     report = out;
     return true;
   }
+  return RunForkedTrial(session, shot, frameCap, report);
+}
+
+bool RunForkedTrial(TableSession& session, const Shot& shot, uint32_t frameCap, TrialReport& report) {
   int fds[2];
   if (pipe(fds) != 0) return false;
   const pid_t pid = fork();
