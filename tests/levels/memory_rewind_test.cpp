@@ -30,6 +30,7 @@ using namespace levelgen;
 unsigned char g_global[3 * 4096 + 17];
 // Held from memory the rewind tracks (the stack is not).
 std::unique_ptr<std::string> g_text;
+void* volatile g_blocks[3];
 
 void Fill(unsigned char* bytes, size_t n, unsigned seed) {
   for (size_t i = 0; i < n; ++i) bytes[i] = static_cast<unsigned char>((i * 131 + seed) & 0xff);
@@ -52,11 +53,11 @@ TEST(MemoryRewind, PutsBackEveryByteATrialWrote) {
   Fill(g_global, sizeof g_global, 7);
   Fill(heap.data(), heap.size(), 8);
   *g_text += " and after it, much longer than before";
-  std::vector<void*> blocks;
+  // (Held from tracked memory too: nothing on the stack may own memory
+  // taken in the trial, the stack is not put back.)
   for (int i = 0; i < 3; ++i) {
-    void* block = std::malloc(30u << 20);
-    std::memset(block, 0x5a, 30u << 20);
-    blocks.push_back(block);
+    g_blocks[i] = std::malloc(30u << 20);
+    std::memset(g_blocks[i], 0x5a, 30u << 20);
   }
   const int random = open("/dev/urandom", O_RDONLY);
   const ssize_t got = read(random, heap.data() + 5000, 4096);
@@ -65,6 +66,7 @@ TEST(MemoryRewind, PutsBackEveryByteATrialWrote) {
   rewind->Rewind();
 
   EXPECT_EQ(got, 4096);
+  for (void* block : g_blocks) EXPECT_EQ(block, nullptr);
   EXPECT_EQ(std::memcmp(g_global, globalBefore.data(), sizeof g_global), 0);
   EXPECT_EQ(heap, heapBefore);
   ASSERT_TRUE(g_text);

@@ -16,7 +16,9 @@
 // Not put back: the stack (the trial runs deeper than its caller; callers'
 // frames are not written by the game) and shared mappings (a forked trial
 // writes those for everyone too). What the game keeps in objects on the
-// stack (a TableSession declared in main) the caller saves itself.
+// stack (a TableSession declared in main) the caller saves itself, and no
+// object on the stack may own memory a trial took (it is free again after
+// the rewind).
 //
 // The heap is kept from shrinking (malloc's trim threshold) and large
 // allocations come from it too, so a trial neither unmaps memory the copy
