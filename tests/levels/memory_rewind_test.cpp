@@ -1,6 +1,6 @@
 // The solver's trials in its own process: the memory a trial writes gets
 // its bytes back (globals, heap, memory the kernel wrote, a heap the trial
-// grew), a forked child tracks its own memory, and a trial played this way
+// grew, memory it unmapped), a forked child tracks its own memory, and a trial played this way
 // reports exactly what a forked trial reports and leaves the table as it was.
 //
 // Nothing is checked between a mark and its rewind: whatever the test
@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -89,6 +90,31 @@ TEST(MemoryRewind, PutsBackEveryByteATrialWrote) {
   Fill(g_global, sizeof g_global, 9);
   rewind->Rewind();
   EXPECT_EQ(std::memcmp(g_global, second.data(), sizeof g_global), 0);
+}
+
+TEST(MemoryRewind, MapsBackMemoryATrialUnmapped) {
+  MemoryRewind* rewind = MemoryRewind::ForThisProcess();
+  if (!rewind) GTEST_SKIP() << "this kernel tracks no writes for us; trials fork";
+  // Memory mapped before the mark (the first mark after it tracks it),
+  // given back by the trial as malloc gives back a large old block.
+  constexpr size_t kBytes = 1u << 20;
+  auto* block = static_cast<unsigned char*>(mmap(nullptr, kBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0));
+  ASSERT_NE(block, MAP_FAILED);
+  Fill(block, kBytes, 11);
+  ASSERT_TRUE(rewind->Mark());
+  rewind->Rewind();
+  ASSERT_TRUE(rewind->Mark());
+  munmap(block + 4096, kBytes - 8192);
+  rewind->Rewind();
+  std::vector<unsigned char> expected(kBytes);
+  Fill(expected.data(), kBytes, 11);
+  EXPECT_EQ(std::memcmp(block, expected.data(), kBytes), 0);
+  // And it is tracked again.
+  ASSERT_TRUE(rewind->Mark());
+  Fill(block, kBytes, 12);
+  rewind->Rewind();
+  EXPECT_EQ(std::memcmp(block, expected.data(), kBytes), 0);
+  munmap(block, kBytes);
 }
 
 TEST(MemoryRewind, AForkedChildTracksItsOwnMemory) {

@@ -70,6 +70,7 @@ struct State {
   uintptr_t stackFrom = 0, stackTo = 0;
   uintptr_t brk = 0;  // the kernel's end of the heap when tracking began (and at every mark)
   Span scratch[kMaxRanges];
+  size_t scratchCount = 0;
   Span scratchOther[kMaxRanges];
   char* snapshot = nullptr;
   size_t snapshotSize = 0;
@@ -195,6 +196,58 @@ bool SameLayout(State& s) {
     return true;
   };
   return same(tracked, trackedCount, s.tracked, s.trackedCount) && same(other, otherCount, s.other, s.otherCount);
+}
+
+// True when the tracked mappings are those of the setup.
+bool SameTracked(State& s) {
+  Span* tracked = s.scratch;
+  size_t count = 0;
+  bool fits = true;
+  auto add = [&](uint64_t a, uint64_t b, uint64_t) {
+    if (count > 0 && tracked[count - 1].to == a) {
+      tracked[count - 1].to = b;
+    } else if (count < kMaxRanges) {
+      tracked[count++] = {a, b};
+    } else {
+      fits = false;
+    }
+  };
+  if (!Scan(s, 0, kPageWpAllowed, 0, kPageWpAllowed, add)) Fatal("the kernel refused to report the tracked memory");
+  s.scratchCount = fits ? count : 0;
+  bool same = fits && count == s.trackedCount;
+  for (size_t i = 0; same && i < count; ++i) same = tracked[i].from == s.tracked[i].from && tracked[i].to == s.tracked[i].to;
+  return same;
+}
+
+// Maps every part of a tracked range that is tracked no more (SameTracked
+// left the spans still tracked in the scratch list) back as fresh private
+// memory, tracked again, with the bytes of the copy.
+bool MapBackLost(State& s) {
+  const Span* now = s.scratch;
+  const size_t count = s.scratchCount;
+  for (size_t i = 0; i < s.rangeCount; ++i) {
+    const Range& r = s.ranges[i];
+    uintptr_t at = r.from;
+    while (at < r.to) {
+      // The tracked span that covers `at`, or the next one after it.
+      const Span* span = std::upper_bound(now, now + count, at, [](uintptr_t a, const Span& b) { return a < b.to; });
+      if (span != now + count && span->from <= at) {
+        at = std::min<uintptr_t>(span->to, r.to);
+        continue;
+      }
+      const uintptr_t end = span != now + count ? std::min<uintptr_t>(span->from, r.to) : r.to;
+      void* back = mmap(reinterpret_cast<void*>(at), end - at, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED, -1, 0);
+      if (back == MAP_FAILED) return false;
+      uffdio_register reg{};
+      reg.range.start = at;
+      reg.range.len = end - at;
+      reg.mode = UFFDIO_REGISTER_MODE_WP;
+      if (ioctl(s.uffd, UFFDIO_REGISTER, &reg) != 0) return false;
+      std::memcpy(back, s.snapshot + r.offset + (at - r.from), end - at);
+      at = end;
+    }
+  }
+  return true;
 }
 
 // Copies every page written since the last call into the snapshot and
@@ -408,22 +461,11 @@ void MemoryRewind::Rewind() {
   if (static_cast<uintptr_t>(syscall(SYS_brk, 0)) != s->brk) syscall(SYS_brk, s->brk);
   // The tracked memory must all be there still. (The address space may
   // also have changed elsewhere: the stack grew, the trial mapped memory.)
-  if (VmPages(*s) != s->vmPages) {
-    Span* tracked = s->scratch;
-    size_t trackedCount = 0;
-    auto add = [&](uint64_t a, uint64_t b, uint64_t) {
-      if (trackedCount > 0 && tracked[trackedCount - 1].to == a) {
-        tracked[trackedCount - 1].to = b;
-      } else if (trackedCount < kMaxRanges) {
-        tracked[trackedCount++] = {a, b};
-      }
-    };
-    if (!Scan(*s, 0, kPageWpAllowed, 0, kPageWpAllowed, add)) Fatal("the kernel refused to report the tracked memory");
-    bool same = trackedCount == s->trackedCount;
-    for (size_t i = 0; same && i < trackedCount; ++i) {
-      same = tracked[i].from == s->tracked[i].from && tracked[i].to == s->tracked[i].to;
-    }
-    if (!same) Fatal("a trial unmapped or moved tracked memory");
+  if (VmPages(*s) != s->vmPages && !SameTracked(*s)) {
+    // The trial unmapped or moved tracked memory (malloc gave back a large
+    // block it held from before the tracking, say): map it back with the
+    // bytes of the copy.
+    if (!MapBackLost(*s) || !SameTracked(*s)) Fatal("a trial unmapped tracked memory and it could not be mapped back");
   }
   // Put back what the trial wrote. Those pages count as written again
   // (the copy writes them) and the next capture takes them as they are.

@@ -25,8 +25,9 @@
 // covers nor leaves a mapping behind; a heap a trial grew is cut back to
 // where malloc believes it ends. When the memory layout changed between
 // trials (the heap grew, malloc mapped a new chunk) the tracking starts
-// over. A trial that unmapped tracked memory ends the process with a
-// message: its table cannot be trusted.
+// over. Tracked memory a trial unmapped (malloc giving back a large block
+// it held from before the tracking) is mapped back with the bytes of the
+// copy; where even that fails the process ends with a message.
 //
 // Where the kernel offers none of this, in a sanitizer build, or with
 // LEVELGEN_FORK_TRIALS set in the environment, ForThisProcess returns null
