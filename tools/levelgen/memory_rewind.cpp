@@ -57,6 +57,7 @@ struct State {
   int uffd = -1;
   int pagemap = -1;
   int statm = -1;
+  int stat = -1;
   long vmPages = 0;  // the size of the address space when the layout was last checked
   uintptr_t spanFrom = 0, spanTo = 0;  // from the lowest to the highest tracked byte
   size_t rangeCount = 0;
@@ -77,6 +78,9 @@ struct State {
   PageRegion regions[kMaxRegions];
 };
 
+// The state's mapping, whole pages.
+constexpr size_t kStateBytes = (sizeof(State) + kPage - 1) & ~(kPage - 1);
+
 #if defined(__SANITIZE_ADDRESS__)
 // The sanitizer keeps its own books beside every allocation; its trials fork.
 constexpr bool kSanitized = true;
@@ -87,7 +91,7 @@ constexpr bool kSanitized = false;
 MemoryRewind g_rewind;
 State* g_state = nullptr;
 pid_t g_statePid = 0;
-int g_uffd = -1, g_pagemap = -1, g_statm = -1;  // this process's, or the parent's after a fork
+int g_uffd = -1, g_pagemap = -1, g_statm = -1, g_stat = -1;  // this process's, or the parent's after a fork
 bool g_unavailable = false;
 
 [[noreturn]] void Fatal(const char* what) {
@@ -103,13 +107,14 @@ void CloseFds() {
   if (g_uffd >= 0) close(g_uffd);
   if (g_pagemap >= 0) close(g_pagemap);
   if (g_statm >= 0) close(g_statm);
-  g_uffd = g_pagemap = g_statm = -1;
+  if (g_stat >= 0) close(g_stat);
+  g_uffd = g_pagemap = g_statm = g_stat = -1;
 }
 
 void Release(State* state) {
   if (!state) return;
   if (state->snapshot) munmap(state->snapshot, state->snapshotSize);
-  munmap(state, sizeof(State));
+  munmap(state, kStateBytes);
 }
 
 // Runs one pagemap query over the whole span; calls `each(from, to,
@@ -181,6 +186,21 @@ long VmPages(State& s) {
   if (n <= 0) return -1;
   text[n] = '\0';
   return std::strtol(text, nullptr, 10);
+}
+
+// The threads of this process (a texture decode may run beside the
+// table). Memory can only be put back while this one is the only thread.
+long Threads(State& s) {
+  char text[1024];
+  const ssize_t n = pread(s.stat, text, sizeof text - 1, 0);
+  if (n <= 0) return -1;
+  text[n] = '\0';
+  // Fields after the command's closing parenthesis: state is the first,
+  // the thread count the eighteenth.
+  const char* at = std::strrchr(text, ')');
+  if (!at) return -1;
+  for (int field = 0; field < 18 && at; ++field) at = std::strchr(at + 1, ' ');
+  return at ? std::strtol(at + 1, nullptr, 10) : -1;
 }
 
 bool SameLayout(State& s) {
@@ -299,19 +319,22 @@ State* Setup(State* inherited) {
     std::free(room);
   }
 
-  void* memory = mmap(nullptr, sizeof(State), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  void* memory = mmap(nullptr, kStateBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
   if (memory == MAP_FAILED) return nullptr;
   State* s = new (memory) State();
+  static_assert(kStateBytes >= sizeof(State));
   s->uffd = static_cast<int>(syscall(SYS_userfaultfd, O_CLOEXEC | O_NONBLOCK | UFFD_USER_MODE_ONLY));
   s->pagemap = open("/proc/self/pagemap", O_RDONLY | O_CLOEXEC);
   s->statm = open("/proc/self/statm", O_RDONLY | O_CLOEXEC);
+  s->stat = open("/proc/self/stat", O_RDONLY | O_CLOEXEC);
   g_uffd = s->uffd;
   g_pagemap = s->pagemap;
   g_statm = s->statm;
+  g_stat = s->stat;
   uffdio_api api{};
   api.api = UFFD_API;
   api.features = kFeatureWpAsync;
-  if (s->uffd < 0 || s->pagemap < 0 || s->statm < 0 || ioctl(s->uffd, UFFDIO_API, &api) != 0) {
+  if (s->uffd < 0 || s->pagemap < 0 || s->statm < 0 || s->stat < 0 || ioctl(s->uffd, UFFDIO_API, &api) != 0) {
     CloseFds();
     Release(s);
     return nullptr;
@@ -327,9 +350,26 @@ State* Setup(State* inherited) {
   char line[512];
   size_t total = 0;
   bool fits = true;
-  const uintptr_t self = reinterpret_cast<uintptr_t>(memory);
-  auto within = [](uintptr_t a, const void* from, size_t bytes) {
-    return from && reinterpret_cast<uintptr_t>(from) <= a && a < reinterpret_cast<uintptr_t>(from) + bytes;
+  // The kernel merges a mapping of ours with a neighbour of the same kind
+  // into one line: those bytes are cut out of the lines rather than the
+  // lines skipped.
+  Span mine[3] = {{reinterpret_cast<uintptr_t>(memory), reinterpret_cast<uintptr_t>(memory) + kStateBytes}, {0, 0}, {0, 0}};
+  if (inherited) {
+    mine[1] = {reinterpret_cast<uintptr_t>(inherited), reinterpret_cast<uintptr_t>(inherited) + kStateBytes};
+    if (inherited->snapshot) {
+      mine[2] = {reinterpret_cast<uintptr_t>(inherited->snapshot),
+                 reinterpret_cast<uintptr_t>(inherited->snapshot) + inherited->snapshotSize};
+    }
+  }
+  std::sort(mine, mine + 3, [](const Span& a, const Span& b) { return a.from < b.from; });
+  auto track = [&](uintptr_t from, uintptr_t to) {
+    if (from >= to) return;
+    if (s->rangeCount == kMaxRanges) {
+      fits = false;
+      return;
+    }
+    s->ranges[s->rangeCount++] = {from, to, total};
+    total += to - from;
   };
   while (std::fgets(line, sizeof line, maps)) {
     unsigned long from = 0, to = 0;
@@ -341,15 +381,14 @@ State* Setup(State* inherited) {
       continue;
     }
     if (perms[0] != 'r' || perms[1] != 'w' || perms[3] != 'p') continue;
-    if (from <= self && self < to) continue;
-    if (inherited && (within(from, inherited, sizeof(State)) || within(from, inherited->snapshot, inherited->snapshotSize))) continue;
     if (path[0] == '[' && std::strcmp(path, "[heap]") != 0) continue;  // [vvar] and the like
-    if (s->rangeCount == kMaxRanges) {
-      fits = false;
-      break;
+    uintptr_t at = from;
+    for (const Span& m : mine) {
+      if (m.to <= at || m.from >= to) continue;
+      track(at, std::max<uintptr_t>(at, m.from));
+      at = std::max<uintptr_t>(at, m.to);
     }
-    s->ranges[s->rangeCount++] = {from, to, total};
-    total += to - from;
+    track(at, to);
   }
   std::fclose(maps);
   if (!fits || s->rangeCount == 0 || total > kMaxTracked) {
@@ -381,7 +420,7 @@ State* Setup(State* inherited) {
     } else if (inherited->snapshot) {
       munmap(inherited->snapshot, inherited->snapshotSize);
     }
-    munmap(inherited, sizeof(State));
+    munmap(inherited, kStateBytes);
   }
   if (!reuse) {
     void* snapshot = mmap(nullptr, total, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
@@ -429,6 +468,9 @@ MemoryRewind* MemoryRewind::ForThisProcess() {
 bool MemoryRewind::Mark() {
   State* s = g_state;
   if (!s) return false;
+  // Another thread would write memory beside the trial (and have its
+  // writes undone): such a trial forks, as it did before.
+  if (Threads(*s) != 1) return false;
   bool moved = static_cast<uintptr_t>(syscall(SYS_brk, 0)) != s->brk;
   if (!moved) {
     const long pages = VmPages(*s);
@@ -455,6 +497,13 @@ bool MemoryRewind::Mark() {
 void MemoryRewind::Rewind() {
   State* s = g_state;
   if (!s) Fatal("rewind without a mark");
+  // A thread the trial started (a picture decoded for the result screen)
+  // ends first; putting its memory back then undoes it whole, as the end
+  // of a forked trial would.
+  for (int waited = 0; Threads(*s) != 1; ++waited) {
+    if (waited == 20000) Fatal("a thread the trial started did not end");
+    usleep(500);
+  }
   // A heap the trial grew is cut back to where it ended at the mark (malloc's
   // own idea of it is put back below), so the next growth starts from
   // zeroed pages again, as it would after a forked trial.

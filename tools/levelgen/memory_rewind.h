@@ -42,10 +42,11 @@ class MemoryRewind {
   static MemoryRewind* ForThisProcess();
 
   // Takes the memory as it is now as what Rewind returns to. False when
-  // the tracking could not be set up again (the caller forks instead).
+  // another thread runs (a texture decode) or the tracking could not be set
+  // up again: the caller forks instead.
   bool Mark();
-  // Gives every page written since Mark its bytes back. Ends the process
-  // when that is impossible.
+  // Gives every page written since Mark its bytes back, once the threads
+  // the trial started have ended. Ends the process when that is impossible.
   void Rewind();
 
   MemoryRewind() = default;
