@@ -81,8 +81,16 @@ struct State {
 // The state's mapping, whole pages.
 constexpr size_t kStateBytes = (sizeof(State) + kPage - 1) & ~(kPage - 1);
 
+// The sanitizer keeps its own books beside every allocation (and a shadow
+// of all memory): its trials fork.
 #if defined(__SANITIZE_ADDRESS__)
-// The sanitizer keeps its own books beside every allocation; its trials fork.
+#define LEVELGEN_SANITIZED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define LEVELGEN_SANITIZED 1
+#endif
+#endif
+#ifdef LEVELGEN_SANITIZED
 constexpr bool kSanitized = true;
 #else
 constexpr bool kSanitized = false;
