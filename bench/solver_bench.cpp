@@ -1,18 +1,29 @@
-// The solver's throughput: shots simulated to rest per second on one core,
-// each one forked from the table and played through the table screen's own
-// frame update, the way the search samples its candidates; and the noisy
-// player's tries per second on one core, on a small table.
+// The solver's throughput: trial shots simulated to rest per second on one
+// core, played through the table screen's own frame update the way the
+// search samples its candidates, with the memory put back after each
+// (ShotsToRest) and, for comparison, each forked from the table as before
+// (ShotsToRestForked); and the noisy player's tries per second on one core,
+// on a small table.
 //
 // cpu_ms_per_shot counts the CPU time of this process and of the trial
-// children together (the children hand back their report before they
-// exit, so part of their teardown runs beside the search).
+// children together (forked children hand back their report before they
+// exit, so part of their teardown runs beside the search). The goal is five
+// times the shots a second, and a fifth of the CPU a shot, of the solver
+// as it was at commit 30d6463 (every trial forked; docs/levels.md has the
+// side-by-side figures).
 
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
+#include <chrono>
+
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "fork_footprint.h"
 #include "layout.h"
@@ -63,7 +74,13 @@ double CpuSeconds() {
   return seconds(self.ru_utime) + seconds(self.ru_stime) + seconds(children.ru_utime) + seconds(children.ru_stime);
 }
 
-void BM_ShotsToRest(benchmark::State& state) {
+// Each repetition's figures, by benchmark, for the summary line.
+std::map<std::string, std::vector<std::pair<double, double>>>& Figures() {
+  static std::map<std::string, std::vector<std::pair<double, double>>> figures;
+  return figures;
+}
+
+void ShotsToRest(benchmark::State& state, bool forked, const char* name) {
   TableSession& session = Session();
   if (!session.Ready()) {
     state.SkipWithError("the game did not start from the built package");
@@ -74,26 +91,36 @@ void BM_ShotsToRest(benchmark::State& state) {
   uint64_t frames = 0;
   ReapTrialChildren(true);
   const double cpuBefore = CpuSeconds();
+  const auto wallBefore = std::chrono::steady_clock::now();
   for (auto _ : state) {
     // Break shots from a fan of angles and powers.
     Shot shot;
     shot.angle = -8.f + static_cast<float>(i % 17);
     shot.power = 0.3f + 0.1f * static_cast<float>(i % 7);
     ++i;
-    ShotResult result;
-    if (!TryShot(session, shot, 1800, result)) {
+    TrialReport report;
+    if (!(forked ? RunForkedTrial(session, shot, 1800, report) : RunTrial(session, shot, 1800, report))) {
       state.SkipWithError("the trial did not report");
       return;
     }
-    frames += result.frames;
+    frames += report.result.frames;
   }
   ReapTrialChildren(true);
   const double cpu = CpuSeconds() - cpuBefore;
-  state.counters["shots_per_s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
-  state.counters["cpu_ms_per_shot"] = benchmark::Counter(cpu * 1000.0 / static_cast<double>(state.iterations()));
-  state.counters["frames_per_shot"] =
-      benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kAvgIterations);
+  const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallBefore).count();
+  const double shots = static_cast<double>(state.iterations());
+  state.counters["shots_per_s"] = benchmark::Counter(shots, benchmark::Counter::kIsRate);
+  state.counters["cpu_ms_per_shot"] = benchmark::Counter(cpu * 1000.0 / shots);
+  state.counters["frames_per_shot"] = benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kAvgIterations);
+  Figures()[name].push_back({shots / wall, cpu * 1000.0 / shots});
 }
+
+// Forked first: the in-process trials' copy of the memory would otherwise
+// be forked with every trial too.
+void BM_ShotsToRestForked(benchmark::State& state) { ShotsToRest(state, true, "forked"); }
+BENCHMARK(BM_ShotsToRestForked)->Unit(benchmark::kMillisecond)->MinTime(1.0)->Repetitions(3)->ReportAggregatesOnly(true)->UseRealTime();
+
+void BM_ShotsToRest(benchmark::State& state) { ShotsToRest(state, false, "in process"); }
 BENCHMARK(BM_ShotsToRest)->Unit(benchmark::kMillisecond)->MinTime(2.0)->Repetitions(5)->ReportAggregatesOnly(true)->UseRealTime();
 
 void BM_NoisyTries(benchmark::State& state) {
@@ -112,6 +139,26 @@ void BM_NoisyTries(benchmark::State& state) {
 }
 BENCHMARK(BM_NoisyTries)->Unit(benchmark::kMillisecond)->MinTime(2.0)->Repetitions(3)->ReportAggregatesOnly(true)->UseRealTime();
 
+double Median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return values.empty() ? 0.0 : values[values.size() / 2];
+}
+
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  auto median = [](const char* name, bool cpu) {
+    std::vector<double> values;
+    for (const auto& [rate, ms] : Figures()[name]) values.push_back(cpu ? ms : rate);
+    return Median(values);
+  };
+  if (!Figures()["in process"].empty()) {
+    std::printf("solver trial shots: %.0f a second, %.2f ms cpu a shot; forked as before %.0f a second, %.2f ms "
+                "(goal: 5 times the shots a second and a fifth of the cpu a shot of 30d6463, every trial forked)\n",
+                median("in process", false), median("in process", true), median("forked", false), median("forked", true));
+  }
+  benchmark::Shutdown();
+  return 0;
+}

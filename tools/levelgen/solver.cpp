@@ -12,6 +12,7 @@
 #include <cstring>
 
 #include "fork_footprint.h"
+#include "memory_rewind.h"
 
 namespace levelgen {
 
@@ -222,7 +223,39 @@ std::vector<Candidate> Candidates(const TableState& state) {
 
 }  // namespace
 
+namespace {
+
+// One trial shot from the session's table: the strike, the table run to
+// rest (stopping at a foul), how the table looks after it.
+TrialReport PlayTrial(TableSession& session, const Shot& shot, uint32_t frameCap) {
+  TrialReport out;
+  if (session.Strike(shot)) {
+    out.result = session.RunShot(frameCap, true, true);
+    if (!out.result.won && !out.result.lost && !out.result.foul) out.ease = Ease(session.State());
+    out.stars = session.StarCount();
+  } else {
+    out.result.lost = true;
+  }
+  return out;
+}
+
+}  // namespace
+
 bool RunTrial(TableSession& session, const Shot& shot, uint32_t frameCap, TrialReport& report) {
+  // In this process, with its memory put back afterwards, where the kernel
+  // allows it.
+  if (MemoryRewind* rewind = MemoryRewind::ForThisProcess(); rewind && rewind->Mark()) {
+    const TableSession::Counters counters = session.SaveCounters();
+    const TrialReport out = PlayTrial(session, shot, frameCap);
+    rewind->Rewind();
+    session.RestoreCounters(counters);
+    report = out;
+    return true;
+  }
+  return RunForkedTrial(session, shot, frameCap, report);
+}
+
+bool RunForkedTrial(TableSession& session, const Shot& shot, uint32_t frameCap, TrialReport& report) {
   int fds[2];
   if (pipe(fds) != 0) return false;
   const pid_t pid = fork();
@@ -234,14 +267,7 @@ bool RunTrial(TableSession& session, const Shot& shot, uint32_t frameCap, TrialR
   if (pid == 0) {
     close(fds[0]);
     ForgetTrialChildren();
-    TrialReport out;
-    if (session.Strike(shot)) {
-      out.result = session.RunShot(frameCap, true, true);
-      if (!out.result.won && !out.result.lost && !out.result.foul) out.ease = Ease(session.State());
-      out.stars = session.StarCount();
-    } else {
-      out.result.lost = true;
-    }
+    const TrialReport out = PlayTrial(session, shot, frameCap);
     const ssize_t written = write(fds[1], &out, sizeof out);
     _exit(written == static_cast<ssize_t>(sizeof out) ? 0 : 1);
   }

@@ -2,10 +2,11 @@
 // The solver: plays a level on a TableSession and searches for a winning
 // sequence of shots within the level's limit.
 //
-// Every candidate shot is tried for real: the process forks, the child makes
-// the strike through the release path and runs the table to rest, and
-// reports how the shot went. The table itself is never rewound, so the
-// search plays exactly what a replay from the level start plays. Candidates
+// Every candidate shot is tried for real: the strike goes in through the
+// release path and the table runs to rest, then the process's memory is put
+// back as it was (or, where that is not available, the trial runs in a
+// forked child). The game is never rewound by its own means, so the search
+// plays exactly what a replay from the level start plays. Candidates
 // aim the white ball at the ghost position that sends a target ball into
 // each open pocket, at several powers, with follow and draw, plus one-rail
 // bank shots; a depth-first search follows the best few of them.
@@ -74,8 +75,12 @@ struct TrialReport {
   float ease = 0.f;      // TableEase after the shot, when it neither won nor lost
   uint32_t stars = 0;    // stars of the level after the shot
 };
-// TryShot with the whole report.
+// TryShot with the whole report. The trial is played in this process and
+// its memory put back afterwards (memory_rewind.h), or where that is not
+// available in a forked child.
 bool RunTrial(TableSession& session, const Shot& shot, uint32_t frameCap, TrialReport& report);
+// The trial in a forked child, always.
+bool RunForkedTrial(TableSession& session, const Shot& shot, uint32_t frameCap, TrialReport& report);
 
 // Replays shots from the level's start; true when the level is won by the
 // end of the last shot. `trace`, when given, receives every ball position

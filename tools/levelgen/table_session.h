@@ -121,6 +121,18 @@ class TableSession {
   float PowerReach() const;
   CGuiWorldLayer* World() const { return m_world; }
 
+  // The session's own counters, which a trial played in this process
+  // changes outside the game's memory when the session lives on the stack.
+  struct Counters {
+    uint32_t frame = 0;
+    bool won = false;
+  };
+  Counters SaveCounters() const { return {m_frame, m_won}; }
+  void RestoreCounters(const Counters& counters) {
+    m_frame = counters.frame;
+    m_won = counters.won;
+  }
+
  private:
   void ClearHostCalls();
 
