@@ -235,7 +235,7 @@ TEST_P(ScreensDrawn, NoPictureFontOrSoundIsMissing) {
   game.host.SetMachineTimeMs(200000ull * 1000);
   ASSERT_NO_FATAL_FAILURE(game.LaunchAndLoad());
   for (_eScreen screen : visit.needs) {
-    if (!Gui().GetScreen(screen)) GTEST_SKIP() << "screen " << screen << " is not built yet";
+    ASSERT_NE(Gui().GetScreen(screen), nullptr) << "screen " << screen << " was not made";
   }
   // Today's daily reward is taken unless a visit asks for it.
   User().dayRewardTime = gMain->GetNetworkTime();
