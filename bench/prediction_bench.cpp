@@ -170,7 +170,7 @@ class Game {
     m_runner.SetRenderer(&m_renderer);
     m_runner.Launch(*m_app);
     for (int i = 0; i < 120 && !Loaded(); ++i) m_runner.StepFrames(1);
-    m_world = Loaded() ? g_pGameKernel->GetGuiManager()->GetWorld() : nullptr;
+    m_world = Loaded() ? GameWorld() : nullptr;
     if (!m_world) return;
     g_pGameKernel->GetGuiManager()->StartGame(0);
     m_world->m_nCueLeft = 100000;

@@ -57,11 +57,11 @@ class DesktopGameApplication : public GameApplication, public DesktopGame {
   // The wheel and the arrows work the table's fine wheel, P its pause
   // button; on any other screen they do nothing.
   void OnWheel(int notches) override {
-    if (CGuiWorldLayer* world = g_pGameKernel ? g_pGameKernel->GetWorld() : nullptr) world->TurnTuneWheel(notches);
+    if (CGuiWorldLayer* world = GameWorld()) world->TurnTuneWheel(notches);
   }
 
   void OnKey(DesktopKey key) override {
-    CGuiWorldLayer* world = g_pGameKernel ? g_pGameKernel->GetWorld() : nullptr;
+    CGuiWorldLayer* world = GameWorld();
     if (!world) return;
     switch (key) {
       case DesktopKey::Left: world->TurnTuneWheel(-1); break;

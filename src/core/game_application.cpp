@@ -12,6 +12,8 @@
 #include "engine/core/director.h"
 #include "engine/platform/view.h"
 #include "engine/scene/scene.h"
+#include "gui/gui_manager.h"
+#include "table/world_layer.h"
 
 namespace {
 
@@ -49,7 +51,9 @@ bool GameApplication::ApplicationDidFinishLaunching() {
   director.RunWithScene(scene);
   auto* kernel = new CGameKernel();
   g_pGameKernel = kernel;
-  kernel->Initialize(scene);
+  kernel->Initialize();
+  // The scene owns the screen manager; it adds itself to the scene.
+  kernel->SetGuiManager(new CGuiManager(scene, CGuiWorldLayer::MakeScreen));
   return true;
 }
 

@@ -67,7 +67,7 @@ class ScreensDrawn : public ::testing::TestWithParam<Visit> {
  public:
   CGuiManager& Gui() { return game.Gui(); }
   _stUserData& User() { return game.Data().GetUserData(); }
-  CGuiWorldLayer& World() { return *Gui().GetWorld(); }
+  CGuiWorldLayer& World() { return *GameWorld(); }
 
   // Runs frames, drawing each, and looks for missing pictures and fonts in
   // what is shown after each second.

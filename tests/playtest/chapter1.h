@@ -90,7 +90,7 @@ class PlaytestBase : public ::testing::Test {
   }
 
   _stUserData& User() { return game.Data().GetUserData(); }
-  CGuiWorldLayer& World() { return *game.Gui().GetWorld(); }
+  CGuiWorldLayer& World() { return *GameWorld(); }
 
   void TapButton(const char* frame) {
     eng::MenuItemImage* button = FindShownButton(frame);

@@ -60,7 +60,7 @@ TEST(LauncherScripts, Write) {
       fingers.Tap(MiddleOf(game.Gui().GetStageLayer()->GetLevelButton(0)));
       fingers.Frames(3 * kSecond);
     }
-    CGuiWorldLayer& world = *game.Gui().GetWorld();
+    CGuiWorldLayer& world = *GameWorld();
     ASSERT_TRUE(world.m_bPlaying);
     TablePlayer player(game, fingers);
     player.SetThinkTime(kSecond / 2);

@@ -174,7 +174,7 @@ class TableHarness {
       game->runner.SetRenderer(renderer.get());
     }
     game->LaunchAndLoad();
-    world = game->Gui().GetWorld();
+    world = GameWorld();
     ASSERT_NE(world, nullptr);
   }
 

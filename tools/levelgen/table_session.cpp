@@ -71,7 +71,7 @@ TableSession::TableSession(const std::string& packageDir) {
     m_runner->StepFrames(1);
   }
   if (!g_pGameKernel || !g_pGameKernel->GetGuiManager() || !g_pGameKernel->GetGuiManager()->IsBuilt()) return;
-  m_world = g_pGameKernel->GetGuiManager()->GetWorld();
+  m_world = GameWorld();
   m_ready = m_world != nullptr;
   ClearHostCalls();
   // Loading is over: what the game holds now is what every trial forks.
