@@ -29,9 +29,9 @@
 #include <benchmark/benchmark.h>
 #include <box2d/box2d.h>
 
-#include "core/game_application.h"
+#include "app/game_application.h"
 #include "core/game_kernel.h"
-#include "core/package_scramble.h"
+#include "formats/package_scramble.h"
 #include "data/data_manager.h"
 #include "engine/audio/audio_engine.h"
 #include "engine/backends/null/audio_null.h"

@@ -32,7 +32,7 @@
 #include <string>
 #include <vector>
 
-#include "core/game_application.h"
+#include "app/game_application.h"
 #include "core/game_kernel.h"
 #include "engine/audio/audio_engine.h"
 #include "engine/backends/null/audio_null.h"

@@ -11,7 +11,7 @@
 #include <set>
 #include <string>
 
-#include "core/csv_reader.h"
+#include "formats/csv_reader.h"
 #include "data/data_manager.h"
 #include "fuzz_support.h"
 

@@ -1,6 +1,6 @@
 #include <cstdlib>
 
-#include "core/csv_reader.h"
+#include "formats/csv_reader.h"
 #include "data/data_manager.h"
 
 namespace {

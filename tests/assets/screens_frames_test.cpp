@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "core/game_application.h"
+#include "app/game_application.h"
 #include "data/user_data.h"
 #include "engine/backends/null/null_renderer.h"
 #include "engine/core/director.h"

@@ -10,7 +10,7 @@
 #include <set>
 #include <string>
 
-#include "core/package_scramble.h"
+#include "formats/package_scramble.h"
 #include "data/data_manager.h"
 #include "data/game_types.h"
 #include "platform/test_support.h"

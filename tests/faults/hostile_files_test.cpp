@@ -7,7 +7,7 @@
 #include <cstring>
 #include <random>
 
-#include "core/package_scramble.h"
+#include "formats/package_scramble.h"
 #include "data/user_data.h"
 #include "launcher_process.h"
 

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "core/package_scramble.h"
+#include "formats/package_scramble.h"
 #include "data/user_data.h"
 #include "engine/files/file_utils.h"
 

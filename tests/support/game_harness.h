@@ -15,7 +15,7 @@
 #include <memory>
 #include <string>
 
-#include "core/game_application.h"
+#include "app/game_application.h"
 #include "core/game_kernel.h"
 #include "data/data_manager.h"
 #include "engine/audio/audio_engine.h"

@@ -31,7 +31,7 @@
 
 #include <box2d/box2d.h>
 
-#include "core/package_scramble.h"
+#include "formats/package_scramble.h"
 #include "engine/backends/null/null_renderer.h"
 #include "engine/base/log.h"
 #include "engine/files/file_utils.h"

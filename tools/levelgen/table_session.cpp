@@ -9,9 +9,9 @@
 
 #include <box2d/box2d.h>
 
-#include "core/game_application.h"
+#include "app/game_application.h"
 #include "core/game_kernel.h"
-#include "core/package_scramble.h"
+#include "formats/package_scramble.h"
 #include "data/data_manager.h"
 #include "engine/audio/audio_engine.h"
 #include "engine/audio/silent_audio_engine.h"

@@ -1,4 +1,4 @@
-#include "core/game_application.h"
+#include "app/game_application.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -6,7 +6,7 @@
 
 #include "core/app_rules.h"
 #include "core/game_kernel.h"
-#include "core/package_scramble.h"
+#include "formats/package_scramble.h"
 #include "data/data_manager.h"
 #include "engine/audio/audio_engine.h"
 #include "engine/core/director.h"
