@@ -31,7 +31,6 @@
 
 #include "app/game_application.h"
 #include "core/game_kernel.h"
-#include "formats/package_scramble.h"
 #include "data/data_manager.h"
 #include "engine/audio/audio_engine.h"
 #include "engine/backends/null/audio_null.h"
@@ -41,6 +40,7 @@
 #include "engine/draw/sprite.h"
 #include "engine/files/file_utils.h"
 #include "engine/runner/headless_runner.h"
+#include "formats/package_scramble.h"
 #include "gui/gui_manager.h"
 #include "table/body_sprite.h"
 #include "table/contact_listener.h"

@@ -6,12 +6,12 @@
 
 #include "core/app_rules.h"
 #include "core/game_kernel.h"
-#include "formats/package_scramble.h"
 #include "data/data_manager.h"
 #include "engine/audio/audio_engine.h"
 #include "engine/core/director.h"
 #include "engine/platform/view.h"
 #include "engine/scene/scene.h"
+#include "formats/package_scramble.h"
 #include "gui/gui_manager.h"
 #include "table/world_layer.h"
 

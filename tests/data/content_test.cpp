@@ -10,9 +10,9 @@
 #include <set>
 #include <string>
 
-#include "formats/package_scramble.h"
 #include "data/data_manager.h"
 #include "data/game_types.h"
+#include "formats/package_scramble.h"
 #include "platform/test_support.h"
 
 namespace {

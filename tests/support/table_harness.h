@@ -31,10 +31,10 @@
 
 #include <box2d/box2d.h>
 
-#include "formats/package_scramble.h"
 #include "engine/backends/null/null_renderer.h"
 #include "engine/base/log.h"
 #include "engine/files/file_utils.h"
+#include "formats/package_scramble.h"
 #include "support/built_package.h"
 #include "support/game_harness.h"
 #include "table/body_sprite.h"

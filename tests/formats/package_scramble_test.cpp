@@ -4,9 +4,9 @@
 
 #include <string>
 
-#include "formats/csv_reader.h"
 #include "engine/files/file_utils.h"
-#include "platform/test_support.h"
+#include "formats/csv_reader.h"
+#include "support/file_scope.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/test_support.h"
+#include "support/file_scope.h"
 
 namespace {
 
