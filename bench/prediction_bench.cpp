@@ -29,9 +29,8 @@
 #include <benchmark/benchmark.h>
 #include <box2d/box2d.h>
 
-#include "core/game_application.h"
+#include "app/game_application.h"
 #include "core/game_kernel.h"
-#include "core/package_scramble.h"
 #include "data/data_manager.h"
 #include "engine/audio/audio_engine.h"
 #include "engine/backends/null/audio_null.h"
@@ -41,6 +40,7 @@
 #include "engine/draw/sprite.h"
 #include "engine/files/file_utils.h"
 #include "engine/runner/headless_runner.h"
+#include "formats/package_scramble.h"
 #include "gui/gui_manager.h"
 #include "table/body_sprite.h"
 #include "table/contact_listener.h"
@@ -170,7 +170,7 @@ class Game {
     m_runner.SetRenderer(&m_renderer);
     m_runner.Launch(*m_app);
     for (int i = 0; i < 120 && !Loaded(); ++i) m_runner.StepFrames(1);
-    m_world = Loaded() ? g_pGameKernel->GetGuiManager()->GetWorld() : nullptr;
+    m_world = Loaded() ? GameWorld() : nullptr;
     if (!m_world) return;
     g_pGameKernel->GetGuiManager()->StartGame(0);
     m_world->m_nCueLeft = 100000;

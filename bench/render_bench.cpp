@@ -32,7 +32,7 @@
 #include <string>
 #include <vector>
 
-#include "core/game_application.h"
+#include "app/game_application.h"
 #include "core/game_kernel.h"
 #include "engine/audio/audio_engine.h"
 #include "engine/backends/null/audio_null.h"
@@ -302,7 +302,7 @@ Game* GameAt(Screen screen) {
     // The last level, the most crowded table of the game.
     Gui()->StartGame(kCrowdedLevel);
     game.runner->StepFrames(60);
-    CGuiWorldLayer* world = Gui()->GetWorld();
+    CGuiWorldLayer* world = GameWorld();
     if (!world || !world->m_pWhiteBall) return nullptr;
     // The white ball at the nearest coloured ball, hard, and three quarters
     // of a second of the break.

@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <memory>
 
-#include "core/game_application.h"
+#include "app/game_application.h"
 #include "core/game_kernel.h"
 #include "engine/audio/audio_engine.h"
 #include "engine/backends/null/null_renderer.h"

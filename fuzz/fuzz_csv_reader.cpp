@@ -11,8 +11,8 @@
 #include <set>
 #include <string>
 
-#include "core/csv_reader.h"
 #include "data/data_manager.h"
+#include "formats/csv_reader.h"
 #include "fuzz_support.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "core/xml_document.h"
+#include "formats/xml_document.h"
 #include "fuzz_support.h"
 
 namespace {

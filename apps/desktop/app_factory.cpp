@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "core/game_application.h"
+#include "app/game_application.h"
 #include "core/game_kernel.h"
 #include "data/data_manager.h"
 #include "engine/audio/audio_engine.h"
@@ -57,11 +57,11 @@ class DesktopGameApplication : public GameApplication, public DesktopGame {
   // The wheel and the arrows work the table's fine wheel, P its pause
   // button; on any other screen they do nothing.
   void OnWheel(int notches) override {
-    if (CGuiWorldLayer* world = g_pGameKernel ? g_pGameKernel->GetWorld() : nullptr) world->TurnTuneWheel(notches);
+    if (CGuiWorldLayer* world = GameWorld()) world->TurnTuneWheel(notches);
   }
 
   void OnKey(DesktopKey key) override {
-    CGuiWorldLayer* world = g_pGameKernel ? g_pGameKernel->GetWorld() : nullptr;
+    CGuiWorldLayer* world = GameWorld();
     if (!world) return;
     switch (key) {
       case DesktopKey::Left: world->TurnTuneWheel(-1); break;

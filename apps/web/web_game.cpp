@@ -1,6 +1,6 @@
 #include "web_game.h"
 
-#include "core/game_application.h"
+#include "app/game_application.h"
 #include "engine/audio/audio_engine.h"
 #include "engine/backends/sdl/audio_mixer.h"
 #include "engine/net/http_client.h"

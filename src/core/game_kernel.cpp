@@ -4,7 +4,6 @@
 #include "data/data_manager.h"
 #include "engine/core/director.h"
 #include "engine/render/sprite_frame_cache.h"
-#include "gui/gui_manager.h"
 #include "platform/host_callbacks.h"
 
 CGameKernel* g_pGameKernel = nullptr;
@@ -24,7 +23,7 @@ CGameKernel::~CGameKernel() {
   if (g_pGameKernel == this) g_pGameKernel = nullptr;
 }
 
-int CGameKernel::Initialize(eng::Scene* scene) {
+int CGameKernel::Initialize() {
   m_pDataManager = new CDataManager();
   CAudioManager* audio = m_pAudioManager;
   m_pDataManager->SetLoadingHooks({
@@ -36,20 +35,10 @@ int CGameKernel::Initialize(eng::Scene* scene) {
   for (const std::string& sheet : CDataManager::GetSpriteSheetNames()) {
     eng::SpriteFrameCache::Instance().PrefetchSpriteFramesWithFile("Rez/ui/" + sheet);
   }
-  // The scene owns the manager; it adds itself to the scene.
-  m_pGuiManager = new CGuiManager(scene);
   return 1;
 }
 
 eng::Scene* CGameKernel::GetScene() const { return eng::Director::Instance().GetRunningScene(); }
-
-CGuiWorldLayer* CGameKernel::GetWorld() const {
-  return m_pGuiManager ? m_pGuiManager->GetWorld() : nullptr;
-}
-
-void CGameKernel::OnLoadingComplete() {
-  if (m_pGuiManager) m_pGuiManager->OnLoadingComplete();
-}
 
 void CGameKernel::Process(float dt) {
   if (!m_pDataManager) return;
@@ -63,7 +52,6 @@ void CGameKernel::Process(float dt) {
     m_pDataManager->Process();
     // What waited for the profile runs in the frame that read it.
     if (first && m_pDataManager->IsInitialized()) RunHostCallbacks();
-    if (m_pDataManager->IsLoaded()) OnLoadingComplete();
   }
   m_pDataManager->Update(dt);
 }

@@ -2,8 +2,8 @@
 // CGameKernel: owns the data manager and the audio manager for the whole run
 // and drives loading and the lives timer once per frame.
 //
-// The screen manager belongs to the running scene; the kernel keeps a plain
-// pointer to it.
+// The screen manager belongs to the running scene; the application makes it
+// (with the table screen's maker) and hands the kernel a plain pointer to it.
 
 namespace eng {
 class Scene;
@@ -11,7 +11,6 @@ class Scene;
 class CDataManager;
 class CGuiManager;
 class CAudioManager;
-class CGuiWorldLayer;
 
 class CGameKernel {
  public:
@@ -21,11 +20,10 @@ class CGameKernel {
   CGameKernel(const CGameKernel&) = delete;
   CGameKernel& operator=(const CGameKernel&) = delete;
 
-  // Creates the (empty) data manager, then the screen manager on `scene`.
-  int Initialize(eng::Scene* scene);
+  // Creates the (empty) data manager and starts the sheets' decoding.
+  int Initialize();
+  void SetGuiManager(CGuiManager* gui) { m_pGuiManager = gui; }
   eng::Scene* GetScene() const;
-  CGuiWorldLayer* GetWorld() const;
-  void OnLoadingComplete();
   // The per-frame step: one loading step until loaded, then always the
   // profile's lives timer. `dt` in seconds.
   void Process(float dt);

@@ -2,11 +2,11 @@
 #include <cstdlib>
 #include <string>
 
-#include "core/xml_document.h"
 #include "data/data_manager.h"
 #include "data/game_types.h"
 #include "engine/files/file_utils.h"
 #include "engine/files/settings.h"
+#include "formats/xml_document.h"
 
 namespace {
 

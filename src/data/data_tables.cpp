@@ -1,7 +1,7 @@
 #include <cstdlib>
 
-#include "core/csv_reader.h"
 #include "data/data_manager.h"
+#include "formats/csv_reader.h"
 
 namespace {
 

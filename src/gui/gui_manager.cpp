@@ -1,5 +1,7 @@
 #include "gui/gui_manager.h"
 
+#include <utility>
+
 #include "core/audio_manager.h"
 #include "core/game_kernel.h"
 #include "data/data_manager.h"
@@ -15,7 +17,6 @@
 #include "gui/gui_upgrade_layer.h"
 #include "gui/gui_video_layer.h"
 #include "platform/platform_bridge.h"
-#include "table/world_layer.h"
 
 int CGuiManager::s_nStartLevel = -1;
 
@@ -27,7 +28,9 @@ CDataManager* Data() { return g_pGameKernel ? g_pGameKernel->GetDataManager() : 
 
 }  // namespace
 
-CGuiManager::CGuiManager(eng::Scene* scene) { PreInitialize(scene); }
+CGuiManager::CGuiManager(eng::Scene* scene, TableScreenMaker makeTable) : m_makeTable(std::move(makeTable)) {
+  PreInitialize(scene);
+}
 
 int CGuiManager::PreInitialize(eng::Scene* scene) {
   SetKeyReleased([this](eng::KeyCode key) { onKeyReleased(key); });
@@ -57,8 +60,11 @@ void CGuiManager::OnExit() {
 }
 
 void CGuiManager::Initialize() {
-  m_pWorldLayer = CGuiWorldLayer::Create();
-  AddScreen(SCREEN_WORLD, m_pWorldLayer);
+  if (m_makeTable) {
+    _stTableScreen table = m_makeTable();
+    m_startGame = std::move(table.startGame);
+    AddScreen(SCREEN_WORLD, table.node);
+  }
   AddScreen(SCREEN_STAGE, CGuiStageLayer::Create());
   AddScreen(SCREEN_MENU, CGuiMenu::Create());
   AddScreen(SCREEN_REWARD, CGuiRewardLayer::Create());
@@ -190,7 +196,7 @@ CGuiVideoLayer* CGuiManager::GetVideoLayer() const {
 
 void CGuiManager::StartGame(uint32_t level) {
   ShowOnly({SCREEN_WORLD});
-  if (m_pWorldLayer) m_pWorldLayer->StartGame(level);
+  if (m_startGame) m_startGame(level);
 }
 
 void CGuiManager::onKeyReleased(eng::KeyCode key) {

@@ -13,6 +13,7 @@
 #include <initializer_list>
 
 #include "engine/scene/layer.h"
+#include "gui/table_screen.h"
 
 namespace eng {
 class Scene;
@@ -26,7 +27,6 @@ class CGuiStageLayer;
 class CGuiTitleLayer;
 class CGuiUpgradeLayer;
 class CGuiVideoLayer;
-class CGuiWorldLayer;
 
 // Screen slots, in the order the manager builds them.
 enum _eScreen : int32_t {
@@ -46,15 +46,15 @@ enum _eScreen : int32_t {
 class CGuiManager : public eng::Layer {
  public:
   // Adds itself to `scene`, which then owns it; a null scene leaves the
-  // manager detached (the game does not start).
-  explicit CGuiManager(eng::Scene* scene);
+  // manager detached (the game does not start). `makeTable` makes the table
+  // screen when the screens are built.
+  CGuiManager(eng::Scene* scene, TableScreenMaker makeTable);
 
   int PreInitialize(eng::Scene* scene);
   void Update(float dt) override;
   void OnExit() override;
   // Builds every other screen; the loading screen calls it once at 100 %.
   void Initialize();
-  void OnLoadingComplete() {}
 
   // While the title bar's start of a level runs (the life has been spent
   // and the table opens when the animation ends) the player cannot leave
@@ -72,7 +72,9 @@ class CGuiManager : public eng::Layer {
   void StartGame(uint32_t level);
   void onKeyReleased(eng::KeyCode key);
 
-  CGuiWorldLayer* GetWorld() const { return m_pWorldLayer; }
+  // The table screen's node (CGuiWorldLayer; the table's GameWorld() gives
+  // it with its type); null until built.
+  eng::Node* GetTableScreen() const { return m_apScreens[SCREEN_WORLD]; }
   CGuiLoadingLayer* GetLoadingLayer() const { return m_pLoadingLayer; }
   CGuiMenu* GetMenu() const;
   CGuiStageLayer* GetStageLayer() const;
@@ -101,7 +103,8 @@ class CGuiManager : public eng::Layer {
 
   eng::Node* m_apScreens[SCREEN_COUNT] = {};
   CGuiLoadingLayer* m_pLoadingLayer = nullptr;
-  CGuiWorldLayer* m_pWorldLayer = nullptr;
+  TableScreenMaker m_makeTable;
+  std::function<void(uint32_t)> m_startGame;
   bool m_bBuilt = false;
 
   static int s_nStartLevel;

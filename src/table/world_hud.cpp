@@ -19,6 +19,8 @@
 #include "engine/draw/sprite.h"
 #include "engine/scene/layer.h"
 #include "engine/ui/menu.h"
+#include "core/game_kernel.h"
+#include "gui/gui_manager.h"
 #include "gui/menu_anim_item.h"
 #include "table/body_sprite.h"
 #include "table/table_scale.h"
@@ -78,6 +80,16 @@ void SetShown(eng::Node* node, bool visible) {
 }  // namespace
 
 CGuiWorldLayer* CGuiWorldLayer::Create() { return eng::CreateAutoreleased<CGuiWorldLayer>(); }
+
+_stTableScreen CGuiWorldLayer::MakeScreen() {
+  CGuiWorldLayer* world = Create();
+  return {world, [world](uint32_t level) { world->StartGame(level); }};
+}
+
+CGuiWorldLayer* GameWorld() {
+  CGuiManager* gui = g_pGameKernel ? g_pGameKernel->GetGuiManager() : nullptr;
+  return gui ? static_cast<CGuiWorldLayer*>(gui->GetTableScreen()) : nullptr;
+}
 
 bool CGuiWorldLayer::Init() {
   if (!OrraLayer::Init()) return false;

@@ -44,6 +44,7 @@
 #include "data/data_manager.h"
 #include "engine/base/math.h"
 #include "gui/orra_layer.h"
+#include "gui/table_screen.h"
 #include "table/shot_rules.h"
 #include "table/table_types.h"
 
@@ -88,6 +89,8 @@ struct _stVal {
 class CGuiWorldLayer : public OrraLayer {
  public:
   static CGuiWorldLayer* Create();
+  // A new table screen as the screen manager takes it (gui/table_screen.h).
+  static _stTableScreen MakeScreen();
 
   // ---- Engine hooks ----
   // Builds the whole screen (world_hud.cpp). Returns true.
@@ -410,3 +413,6 @@ class CGuiWorldLayer : public OrraLayer {
   // callback and the sprite objects still listed.
   ~CGuiWorldLayer() override;
 };
+
+// The running game's table screen; null before the screens are built.
+CGuiWorldLayer* GameWorld();

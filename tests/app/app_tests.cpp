@@ -67,8 +67,8 @@ TEST(Loading, LevelFromTheCommandLineStartsWhenLoadingEnds) {
   GameHarness game;
   game.LaunchAndLoad();
   CGuiManager::SetStartLevelAfterLoading(-1);
-  ASSERT_NE(game.Gui().GetWorld(), nullptr);
-  EXPECT_TRUE(game.Gui().GetWorld()->IsVisible());
+  ASSERT_NE(GameWorld(), nullptr);
+  EXPECT_TRUE(GameWorld()->IsVisible());
 }
 
 TEST(ScreenManager, BackKeyOnTheTableDoesNothing) {
@@ -78,7 +78,7 @@ TEST(ScreenManager, BackKeyOnTheTableDoesNothing) {
   game.host.ClearCalls();
   game.runner.Back();
   game.runner.StepFrames(1);
-  EXPECT_TRUE(game.Gui().GetWorld()->IsVisible());
+  EXPECT_TRUE(GameWorld()->IsVisible());
   EXPECT_TRUE(game.host.CallsTo("ShowQuitAd").empty());
 }
 

@@ -18,10 +18,10 @@
 #include <string>
 #include <vector>
 
-#include "core/package_scramble.h"
 #include "engine/draw/bmfont.h"
 #include "engine/files/file_utils.h"
 #include "engine/render/sprite_frame_cache.h"
+#include "formats/package_scramble.h"
 
 namespace fs = std::filesystem;
 

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "core/game_application.h"
+#include "app/game_application.h"
 #include "data/user_data.h"
 #include "engine/backends/null/null_renderer.h"
 #include "engine/core/director.h"
@@ -67,7 +67,7 @@ class ScreensDrawn : public ::testing::TestWithParam<Visit> {
  public:
   CGuiManager& Gui() { return game.Gui(); }
   _stUserData& User() { return game.Data().GetUserData(); }
-  CGuiWorldLayer& World() { return *Gui().GetWorld(); }
+  CGuiWorldLayer& World() { return *GameWorld(); }
 
   // Runs frames, drawing each, and looks for missing pictures and fonts in
   // what is shown after each second.
@@ -235,7 +235,7 @@ TEST_P(ScreensDrawn, NoPictureFontOrSoundIsMissing) {
   game.host.SetMachineTimeMs(200000ull * 1000);
   ASSERT_NO_FATAL_FAILURE(game.LaunchAndLoad());
   for (_eScreen screen : visit.needs) {
-    if (!Gui().GetScreen(screen)) GTEST_SKIP() << "screen " << screen << " is not built yet";
+    ASSERT_NE(Gui().GetScreen(screen), nullptr) << "screen " << screen << " was not made";
   }
   // Today's daily reward is taken unless a visit asks for it.
   User().dayRewardTime = gMain->GetNetworkTime();

@@ -59,7 +59,7 @@ TEST(SourceNames, RecognisesPlainRecords) {
 TEST(SourceNames, PlainRecordsOfTheGameAreNamedSt) {
   // The platform folder's host-link records are shared with the test host
   // and keep their names for now.
-  for (const char* folder : {"src/core", "src/data", "src/gui", "src/table"}) {
+  for (const char* folder : {"src/app", "src/core", "src/data", "src/formats", "src/gui", "src/table"}) {
     const fs::path root = fs::path(POCKET_SOURCE_DIR) / folder;
     ASSERT_TRUE(fs::is_directory(root)) << root;
     for (const fs::directory_entry& entry : fs::recursive_directory_iterator(root)) {

@@ -10,9 +10,9 @@
 #include <set>
 #include <string>
 
-#include "core/package_scramble.h"
 #include "data/data_manager.h"
 #include "data/game_types.h"
+#include "formats/package_scramble.h"
 #include "platform/test_support.h"
 
 namespace {
@@ -232,7 +232,7 @@ TEST_F(ContentTest, FirstChapterLayouts) {
 // tool, read back through the game's descrambler with the same build key.
 TEST(PackageContentTest, TheBuiltPackageReadsBackThroughTheDescrambler) {
   const fs::path package = fs::path(POCKET_BUILD_DIR) / "package";
-  if (!fs::exists(package / "Rez/cfg/cue.csv")) GTEST_SKIP() << "the package target has not been built";
+  ASSERT_TRUE(fs::exists(package / "Rez/cfg/cue.csv")) << "no package in " << package << " (data_tests builds it)";
   test::FileScope files;
   eng::FileUtils::Instance().SetPackageRoot(package.string());
   InstallPackageDescrambler();

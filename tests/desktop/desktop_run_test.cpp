@@ -73,7 +73,7 @@ class TestOutput : public FrameOutput {
   std::unique_ptr<FrameOutput> m_inner;
 };
 
-CGuiWorldLayer* World() { return g_pGameKernel ? g_pGameKernel->GetWorld() : nullptr; }
+CGuiWorldLayer* World() { return GameWorld(); }
 
 // A level is on and the cue waits for the player.
 bool CueReady() {

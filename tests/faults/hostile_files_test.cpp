@@ -7,8 +7,8 @@
 #include <cstring>
 #include <random>
 
-#include "core/package_scramble.h"
 #include "data/user_data.h"
+#include "formats/package_scramble.h"
 #include "launcher_process.h"
 
 namespace {

@@ -20,6 +20,7 @@
 #include "plan.h"
 #include "solution.h"
 #include "solver.h"
+#include "support/built_package.h"
 #include "table_session.h"
 
 namespace {
@@ -28,7 +29,9 @@ namespace fs = std::filesystem;
 using namespace levelgen;
 
 std::string SourceLevels() { return std::string(POCKET_SOURCE_DIR) + "/content/levels"; }
-std::string Package() { return std::string(POCKET_BUILD_DIR) + "/package"; }
+// The built package, as every table suite finds it; the sessions (the
+// solver's own game) start on it.
+std::string Package() { return table_harness::BuiltPackage(); }
 
 constexpr int kLevels = 300;
 constexpr int kShards = 10;
@@ -37,6 +40,7 @@ class ReplayShard : public ::testing::TestWithParam<int> {};
 
 // Each shard is its own process under CTest, so shards run side by side.
 TEST_P(ReplayShard, EverySolutionWins) {
+  ASSERT_TRUE(table_harness::PackageIsBuilt());
   TableSession session(Package());
   ASSERT_TRUE(session.Ready()) << "the game did not start from " << Package();
   const int per = kLevels / kShards;
@@ -125,6 +129,7 @@ TEST_P(NoisyGate, WinsAsOftenAsItsChapterAsks) {
   const GateSettings gate = ParseGateSettings(planText);
   const ChapterPlan* chapter = FindChapter(plan, (row.level - 1) / 10 + 1);
   ASSERT_NE(chapter, nullptr) << "no row for the chapter of level " << row.level;
+  ASSERT_TRUE(table_harness::PackageIsBuilt());
   TableSession session(Package());
   ASSERT_TRUE(session.Ready());
   session.InstallLayout(row.level - 1, ReadTextFile(SourceLevels() + "/data" + std::to_string(row.level) + ".xml"));
@@ -210,6 +215,7 @@ TEST(LevelContent, LayoutsMatchTheModePatternAndTheTable) {
 class SolverTable : public ::testing::Test {
  protected:
   void SetUp() override {
+    ASSERT_TRUE(table_harness::PackageIsBuilt());
     session = std::make_unique<TableSession>(Package());
     ASSERT_TRUE(session->Ready());
   }

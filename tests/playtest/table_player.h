@@ -151,7 +151,7 @@ class TablePlayer {
     m_hand.seed(seed);
   }
 
-  CGuiWorldLayer& World() const { return *m_game.Gui().GetWorld(); }
+  CGuiWorldLayer& World() const { return *GameWorld(); }
   float S() const { return TableScale(); }
   eng::Size View() const { return eng::Director::Instance().GetViewSize(); }
   void Frames(int n) { m_game.runner.StepFrames(n); }

@@ -55,7 +55,7 @@ TEST_F(HostCalls, AnIdleFrameAsksTheHostAtMostOnce) {
   // A level waiting for its first shot.
   Tap(Gui().GetStageLayer()->GetLevelButton(0));
   Step(3 * kSecond);
-  ASSERT_TRUE(Gui().GetWorld()->IsVisible());
+  ASSERT_TRUE(GameWorld()->IsVisible());
   EXPECT_LE(MostCallsInAFrame(2 * kSecond, which), 1u) << "table: " << which;
 }
 

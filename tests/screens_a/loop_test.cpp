@@ -23,14 +23,14 @@ TEST_F(Loop, MenuStageTableStageUpgradeStageMenu) {
 
   Tap(stage->GetLevelButton(0));
   Step(2 * kSecond);
-  ASSERT_TRUE(Gui().GetWorld()->IsVisible());
+  ASSERT_TRUE(GameWorld()->IsVisible());
   EXPECT_EQ(User().lives, 4u);
   for (_eScreen other : {SCREEN_STAGE, SCREEN_MENU, SCREEN_TITLE, SCREEN_UPGRADE}) {
     EXPECT_FALSE(Gui().GetScreen(other)->IsVisible()) << "screen " << other;
   }
 
   // The table's menu buttons go back through the screen manager.
-  Gui().GetWorld()->SetVisible(false);
+  GameWorld()->SetVisible(false);
   Gui().BackMenu();
   Settle();
   ASSERT_TRUE(stage->IsVisible());

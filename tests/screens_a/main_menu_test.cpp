@@ -92,7 +92,7 @@ TEST(MainMenuRestart, SwitchesSurviveARestart) {
 }
 
 TEST_F(MainMenu, ADialogLetsPlayAndTheSwitchesOnlyClick) {
-  if (!Gui().GetScreen(SCREEN_VIDEO)) GTEST_SKIP() << "the video offer is not built";
+  ASSERT_NE(Gui().GetScreen(SCREEN_VIDEO), nullptr) << "the video offer was not made";
   Gui().ShowVideoLayer();
   Step();
   ASSERT_TRUE(Gui().IsDlgLayerShow());

@@ -143,13 +143,13 @@ TEST_F(StageSelect, APlayedRewardLevelCannotStartAgain) {
   Step(3 * kSecond);
   EXPECT_EQ(User().lives, 5u) << "no life spent";
   EXPECT_TRUE(Stage().IsVisible());
-  EXPECT_FALSE(Gui().GetWorld()->IsVisible());
+  EXPECT_FALSE(GameWorld()->IsVisible());
 
   // A passed level of another mode starts again.
   Tap(Stage().GetLevelButton(0));
   EXPECT_EQ(User().lives, 4u);
   Step(2 * kSecond);
-  EXPECT_TRUE(Gui().GetWorld()->IsVisible());
+  EXPECT_TRUE(GameWorld()->IsVisible());
   EXPECT_FALSE(Stage().IsVisible());
 }
 

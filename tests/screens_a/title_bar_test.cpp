@@ -85,11 +85,11 @@ TEST_F(TitleBar, TheLastLifeLeavesTheFirstSlotBeforeTheTableOpens) {
 
   // Blinking twice (1 s), then 0.75 s on the way down; the table opens after.
   Step(kSecond);
-  EXPECT_FALSE(Gui().GetWorld()->IsVisible());
+  EXPECT_FALSE(GameWorld()->IsVisible());
   EXPECT_TRUE(Title().IsStarting());
   const float top = Title().GetFullLife(0)->GetPosition().y;
   Step(kSecond);
-  EXPECT_TRUE(Gui().GetWorld()->IsVisible());
+  EXPECT_TRUE(GameWorld()->IsVisible());
   EXPECT_FALSE(Title().IsVisible());
   EXPECT_FALSE(Title().IsStarting());
   EXPECT_FALSE(Title().GetFlyingLife()->IsVisible());
@@ -105,7 +105,7 @@ TEST_F(TitleBar, TwoQuickTapsSpendOneLife) {
   Tap(Stage().GetLevelButton(0));
   EXPECT_EQ(User().lives, 4u);
   Step(2 * kSecond);
-  EXPECT_TRUE(Gui().GetWorld()->IsVisible());
+  EXPECT_TRUE(GameWorld()->IsVisible());
   EXPECT_EQ(User().lives, 4u);
   EXPECT_FALSE(Title().IsStarting());
 }
@@ -140,10 +140,10 @@ TEST_F(TitleBar, NoWayOffTheStageSelectWhileTheLevelStarts) {
       EXPECT_FALSE(Gui().GetScreen(other)->IsVisible()) << c.name << ": screen " << other << " opened";
     }
     Step(2 * kSecond);
-    EXPECT_TRUE(Gui().GetWorld()->IsVisible()) << c.name << ": the level starts";
+    EXPECT_TRUE(GameWorld()->IsVisible()) << c.name << ": the level starts";
     EXPECT_EQ(User().lives, 4u) << c.name << ": one life spent";
     EXPECT_FALSE(Title().IsStarting()) << c.name;
-    Gui().GetWorld()->CallbackMenu(nullptr);
+    GameWorld()->CallbackMenu(nullptr);
     Settle();
   }
 }

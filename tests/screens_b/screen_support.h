@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "core/package_scramble.h"
 #include "data/user_data.h"
 #include "engine/files/file_utils.h"
+#include "formats/package_scramble.h"
 
 #include "engine/ui/menu_item.h"
 #include "gui/gui_manager.h"

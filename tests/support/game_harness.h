@@ -15,7 +15,7 @@
 #include <memory>
 #include <string>
 
-#include "core/game_application.h"
+#include "app/game_application.h"
 #include "core/game_kernel.h"
 #include "data/data_manager.h"
 #include "engine/audio/audio_engine.h"
@@ -25,6 +25,7 @@
 #include "engine/runner/headless_runner.h"
 #include "gui/gui_manager.h"
 #include "platform/scripted_host.h"
+#include "support/built_package.h"
 
 class GameHarness {
  public:
@@ -51,7 +52,7 @@ class GameHarness {
     std::filesystem::remove_all(dataDir, ignored);
   }
 
-  static std::string PackageDir() { return std::string(POCKET_BUILD_DIR) + "/package"; }
+  static std::string PackageDir() { return table_harness::BuiltPackage(); }
 
   // Creates the application (which becomes gMain) and launches it.
   void Launch() {

@@ -31,10 +31,11 @@
 
 #include <box2d/box2d.h>
 
-#include "core/package_scramble.h"
 #include "engine/backends/null/null_renderer.h"
 #include "engine/base/log.h"
 #include "engine/files/file_utils.h"
+#include "formats/package_scramble.h"
+#include "support/built_package.h"
 #include "support/game_harness.h"
 #include "table/body_sprite.h"
 #include "table/table_scale.h"
@@ -46,19 +47,6 @@ namespace fs = std::filesystem;
 
 constexpr float kFrame = 1.f / 60.f;
 constexpr float kBallDiameter = 22.f;
-
-inline std::string BuiltPackage() { return GameHarness::PackageDir(); }
-
-// Success when the package target has been built: tables, layouts and art.
-inline ::testing::AssertionResult PackageIsBuilt() {
-  for (const char* file : {"Rez/cfg/config.csv", "Rez/cfg/levels.csv", "Rez/data/data1.xml", "Rez/ui/Tex002.plist"}) {
-    if (!fs::exists(fs::path(BuiltPackage()) / file)) {
-      return ::testing::AssertionFailure() << "the package has not been built (" << BuiltPackage() << "/" << file
-                                           << " is missing): build the package target first";
-    }
-  }
-  return ::testing::AssertionSuccess();
-}
 
 // A layout of level index `level` as the package holds it (before
 // scrambling): mode, limit, balls at layout points, pocket items.
@@ -186,7 +174,7 @@ class TableHarness {
       game->runner.SetRenderer(renderer.get());
     }
     game->LaunchAndLoad();
-    world = game->Gui().GetWorld();
+    world = GameWorld();
     ASSERT_NE(world, nullptr);
   }
 

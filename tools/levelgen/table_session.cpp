@@ -9,9 +9,9 @@
 
 #include <box2d/box2d.h>
 
-#include "core/game_application.h"
+#include "app/game_application.h"
 #include "core/game_kernel.h"
-#include "core/package_scramble.h"
+#include "formats/package_scramble.h"
 #include "data/data_manager.h"
 #include "engine/audio/audio_engine.h"
 #include "engine/audio/silent_audio_engine.h"
@@ -71,7 +71,7 @@ TableSession::TableSession(const std::string& packageDir) {
     m_runner->StepFrames(1);
   }
   if (!g_pGameKernel || !g_pGameKernel->GetGuiManager() || !g_pGameKernel->GetGuiManager()->IsBuilt()) return;
-  m_world = g_pGameKernel->GetGuiManager()->GetWorld();
+  m_world = GameWorld();
   m_ready = m_world != nullptr;
   ClearHostCalls();
   // Loading is over: what the game holds now is what every trial forks.

@@ -1,12 +1,12 @@
-#include "core/package_scramble.h"
+#include "formats/package_scramble.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "core/csv_reader.h"
 #include "engine/files/file_utils.h"
-#include "platform/test_support.h"
+#include "formats/csv_reader.h"
+#include "support/file_scope.h"
 
 namespace {
 

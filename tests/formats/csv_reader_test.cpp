@@ -1,4 +1,4 @@
-#include "core/csv_reader.h"
+#include "formats/csv_reader.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/test_support.h"
+#include "support/file_scope.h"
 
 namespace {
 

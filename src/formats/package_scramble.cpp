@@ -1,4 +1,4 @@
-#include "core/package_scramble.h"
+#include "formats/package_scramble.h"
 
 #include <string>
 

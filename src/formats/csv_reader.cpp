@@ -1,4 +1,4 @@
-#include "core/csv_reader.h"
+#include "formats/csv_reader.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -1,4 +1,4 @@
-#include "core/xml_document.h"
+#include "formats/xml_document.h"
 
 #include <gtest/gtest.h>
 

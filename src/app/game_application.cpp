@@ -1,4 +1,4 @@
-#include "core/game_application.h"
+#include "app/game_application.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -6,12 +6,14 @@
 
 #include "core/app_rules.h"
 #include "core/game_kernel.h"
-#include "core/package_scramble.h"
 #include "data/data_manager.h"
 #include "engine/audio/audio_engine.h"
 #include "engine/core/director.h"
 #include "engine/platform/view.h"
 #include "engine/scene/scene.h"
+#include "formats/package_scramble.h"
+#include "gui/gui_manager.h"
+#include "table/world_layer.h"
 
 namespace {
 
@@ -49,7 +51,9 @@ bool GameApplication::ApplicationDidFinishLaunching() {
   director.RunWithScene(scene);
   auto* kernel = new CGameKernel();
   g_pGameKernel = kernel;
-  kernel->Initialize(scene);
+  kernel->Initialize();
+  // The scene owns the screen manager; it adds itself to the scene.
+  kernel->SetGuiManager(new CGuiManager(scene, CGuiWorldLayer::MakeScreen));
   return true;
 }
 

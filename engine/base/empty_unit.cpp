@@ -1,1 +1,0 @@
-// Keeps an engine area that has no sources yet a valid library.
