@@ -92,38 +92,34 @@ INSTANTIATE_TEST_SUITE_P(Levels, ReplayShard, ::testing::Range(0, kShards));
 
 // The gate, one level of every chapter: the noisy player (the gate's hand,
 // a fixed seed, few tries) wins it at least as often as its chapter asks.
-// A chapter that does not meet the gate yet (docs/levels.md, "Measured")
-// says why in its row, and its row is skipped with that reason until the
-// chapter is made again.
 struct GateRow {
   // 1-based: the first level of the chapter, where its ramp starts, or its
   // first timed level (place 3) where the first wins about as often as the
   // chapter's gate (too close to tell apart in eight tries)
   int level;
   uint64_t seed;
-  const char* shortOfTheGate;  // null when the chapter meets the gate
+  uint32_t tries;
 };
 constexpr uint32_t kGateTries = 8;
-// Chapter 20 meets the gate by its mean, but its first level wins 3 of 10
-// at the gate's hand and its first timed level 3 of 8 at this seed.
-constexpr const char* kNear = "its first levels win only about as often as the gate asks, too close for eight tries to tell";
-void PrintTo(const GateRow& row, std::ostream* os) { *os << "level " << row.level << ", seed " << row.seed; }
+// Chapter 20's first level wins about half its tries (50-65 % over 20 tries
+// at four seeds), close enough to its gate of 40 % that eight tries read
+// under it one time in three: it plays twenty.
+constexpr uint32_t kCloseGateTries = 20;
+void PrintTo(const GateRow& row, std::ostream* os) {
+  *os << "level " << row.level << ", seed " << row.seed << ", " << row.tries << " tries";
+}
+constexpr uint32_t T = kGateTries;
 const GateRow kGateRows[] = {
-    {1, 1, nullptr},   {11, 1, nullptr},  {21, 1, nullptr},  {31, 1, nullptr},  {41, 1, nullptr},
-    {51, 1, nullptr},  {61, 1, nullptr},  {71, 1, nullptr},  {81, 1, nullptr},  {91, 1, nullptr},
-    {101, 1, nullptr}, {111, 1, nullptr}, {121, 1, nullptr}, {131, 1, nullptr}, {141, 1, nullptr},
-    {151, 1, nullptr}, {163, 1, nullptr}, {171, 1, nullptr}, {181, 1, nullptr}, {191, 1, kNear},
-    {201, 1, nullptr}, {211, 1, nullptr}, {221, 1, nullptr}, {233, 1, nullptr}, {241, 1, nullptr},
-    {253, 1, nullptr}, {261, 1, nullptr}, {271, 1, nullptr}, {281, 1, nullptr}, {291, 1, nullptr},
+    {1, 1, T},   {11, 1, T},  {21, 1, T},  {31, 1, T},  {41, 1, T},  {51, 1, T},  {61, 1, T},  {71, 1, T},
+    {81, 1, T},  {91, 1, T},  {101, 1, T}, {111, 1, T}, {121, 1, T}, {131, 1, T}, {141, 1, T}, {151, 1, T},
+    {163, 1, T}, {171, 1, T}, {181, 1, T}, {191, 1, kCloseGateTries}, {201, 1, T}, {211, 1, T}, {221, 1, T},
+    {233, 1, T}, {241, 1, T}, {253, 1, T}, {261, 1, T}, {271, 1, T}, {281, 1, T}, {291, 1, T},
 };
 
 class NoisyGate : public ::testing::TestWithParam<GateRow> {};
 
 TEST_P(NoisyGate, WinsAsOftenAsItsChapterAsks) {
   const GateRow row = GetParam();
-  if (row.shortOfTheGate) {
-    GTEST_SKIP() << "chapter " << (row.level - 1) / 10 + 1 << " does not meet the gate yet: " << row.shortOfTheGate;
-  }
   const std::string planText = ReadTextFile(SourceLevels() + "/plan.txt");
   const std::vector<ChapterPlan> plan = ParsePlan(planText);
   const GateSettings gate = ParseGateSettings(planText);
@@ -137,7 +133,7 @@ TEST_P(NoisyGate, WinsAsOftenAsItsChapterAsks) {
   noise.aimError = gate.aim;
   noise.powerError = gate.power;
   noise.thinkSeconds = gate.think;
-  const LevelTries r = PlayNoisyTries(session, row.level - 1, noise, kGateTries, row.seed);
+  const LevelTries r = PlayNoisyTries(session, row.level - 1, noise, row.tries, row.seed);
   EXPECT_GE(r.Rate() + 1e-4f, chapter->gate)
       << "level " << row.level << ": " << r.wins << " of " << r.tries << " tries won with a star; chapter "
       << chapter->chapter << " asks for " << chapter->gate * 100.f << " %";
