@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 #include <fcntl.h>
+#include <pthread.h>
 #include <sys/mman.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -17,6 +18,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "layout.h"
@@ -144,6 +146,20 @@ TEST(MemoryRewind, AForkedChildTracksItsOwnMemory) {
   std::vector<unsigned char> expected(sizeof g_global);
   Fill(expected.data(), expected.size(), 4);
   EXPECT_EQ(std::memcmp(g_global, expected.data(), sizeof g_global), 0);
+}
+
+// A thread of the level tools (a picture's decode) leaves its stack mapped
+// and tracked after it ends: those stacks stay small.
+TEST(MemoryRewind, ToolThreadsGetSmallStacks) {
+  size_t bytes = 0;
+  std::thread([&] {
+    pthread_attr_t attr;
+    if (pthread_getattr_np(pthread_self(), &attr) != 0) return;
+    pthread_attr_getstacksize(&attr, &bytes);
+    pthread_attr_destroy(&attr);
+  }).join();
+  EXPECT_GT(bytes, 0u);
+  EXPECT_LE(bytes, size_t{1} << 20);
 }
 
 bool SameReport(const TrialReport& a, const TrialReport& b) {

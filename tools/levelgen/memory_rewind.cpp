@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <linux/userfaultfd.h>
 #include <malloc.h>
+#include <pthread.h>
 #include <sys/ioctl.h>
 #include <sys/mman.h>
 #include <sys/syscall.h>
@@ -95,6 +96,20 @@ constexpr bool kSanitized = true;
 #else
 constexpr bool kSanitized = false;
 #endif
+
+// The level tools' threads (the texture decodes, one a picture) get 1 MiB
+// stacks rather than the system's 8 MiB. A thread's stack stays mapped after
+// it ends, kept for the next thread, and every tracked byte costs the two
+// page-table walks of every trial: a dozen 8 MiB stacks were more than half
+// the tracked memory. A picture's decode needs a few kilobytes of stack.
+// (Set before main, ahead of the first picture; the game keeps its own.)
+[[maybe_unused]] const bool g_smallThreadStacks = [] {
+  pthread_attr_t attr;
+  if (pthread_attr_init(&attr) != 0) return false;
+  const bool set = pthread_attr_setstacksize(&attr, size_t{1} << 20) == 0 && pthread_setattr_default_np(&attr) == 0;
+  pthread_attr_destroy(&attr);
+  return set;
+}();
 
 MemoryRewind g_rewind;
 State* g_state = nullptr;
