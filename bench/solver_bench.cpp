@@ -39,6 +39,8 @@ using namespace levelgen;
 // takes these layouts in their place.
 constexpr int kLevel = 10;
 constexpr int kSmallLevel = 11;
+// Trial shots a benchmark iteration plays from the same table.
+constexpr size_t kShotsPerTable = 24;
 
 TableSession& Session() {
   static std::unique_ptr<TableSession> session = [] {
@@ -92,26 +94,37 @@ void ShotsToRest(benchmark::State& state, bool forked, const char* name) {
   ReapTrialChildren(true);
   const double cpuBefore = CpuSeconds();
   const auto wallBefore = std::chrono::steady_clock::now();
+  // Break shots from a fan of angles and powers, a table's worth at a
+  // time, as the search tries a table's candidates.
+  Shot fan[kShotsPerTable];
+  TrialReport reports[kShotsPerTable];
   for (auto _ : state) {
-    // Break shots from a fan of angles and powers.
-    Shot shot;
-    shot.angle = -8.f + static_cast<float>(i % 17);
-    shot.power = 0.3f + 0.1f * static_cast<float>(i % 7);
-    ++i;
-    TrialReport report;
-    if (!(forked ? RunForkedTrial(session, shot, 1800, report) : RunTrial(session, shot, 1800, report))) {
-      state.SkipWithError("the trial did not report");
-      return;
+    for (Shot& shot : fan) {
+      shot.angle = -8.f + static_cast<float>(i % 17);
+      shot.power = 0.3f + 0.1f * static_cast<float>(i % 7);
+      ++i;
     }
-    frames += report.result.frames;
+    size_t n = kShotsPerTable;
+    if (forked) {
+      for (size_t k = 0; k < n; ++k) RunForkedTrial(session, fan[k], 1800, reports[k]);
+    } else {
+      n = RunTrials(session, fan, kShotsPerTable, 1800, reports);
+    }
+    for (size_t k = 0; k < kShotsPerTable; ++k) {
+      if (k >= n || !reports[k].reported) {
+        state.SkipWithError("the trial did not report");
+        return;
+      }
+      frames += reports[k].result.frames;
+    }
   }
   ReapTrialChildren(true);
   const double cpu = CpuSeconds() - cpuBefore;
   const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallBefore).count();
-  const double shots = static_cast<double>(state.iterations());
+  const double shots = static_cast<double>(state.iterations() * kShotsPerTable);
   state.counters["shots_per_s"] = benchmark::Counter(shots, benchmark::Counter::kIsRate);
   state.counters["cpu_ms_per_shot"] = benchmark::Counter(cpu * 1000.0 / shots);
-  state.counters["frames_per_shot"] = benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kAvgIterations);
+  state.counters["frames_per_shot"] = benchmark::Counter(static_cast<double>(frames) / shots);
   Figures()[name].push_back({shots / wall, cpu * 1000.0 / shots});
 }
 

@@ -92,6 +92,19 @@ TEST(MemoryRewind, PutsBackEveryByteATrialWrote) {
   Fill(g_global, sizeof g_global, 9);
   rewind->Rewind();
   EXPECT_EQ(std::memcmp(g_global, second.data(), sizeof g_global), 0);
+
+  // Several trials from one mark: each rewind leaves the pages it put back
+  // open for writing, and the next trial writes some of them again, some
+  // pages nobody wrote since the mark, and some only a trial before it did.
+  const std::vector<unsigned char> heapAtMark = heap;
+  ASSERT_TRUE(rewind->Mark());
+  for (unsigned trial = 0; trial < 4; ++trial) {
+    Fill(g_global + (trial % 2) * 4096, 4096, 20 + trial);
+    Fill(heap.data() + trial * 60000, 70000, 30 + trial);
+    rewind->Rewind();
+    EXPECT_EQ(std::memcmp(g_global, second.data(), sizeof g_global), 0) << "trial " << trial;
+    EXPECT_EQ(heap, heapAtMark) << "trial " << trial;
+  }
 }
 
 TEST(MemoryRewind, MapsBackMemoryATrialUnmapped) {
@@ -166,7 +179,7 @@ bool SameReport(const TrialReport& a, const TrialReport& b) {
   return a.result.won == b.result.won && a.result.lost == b.result.lost && a.result.foul == b.result.foul &&
          a.result.timedOut == b.result.timedOut && a.result.pockets == b.result.pockets &&
          a.result.frames == b.result.frames && a.result.desksTaken == b.result.desksTaken && a.ease == b.ease &&
-         a.stars == b.stars;
+         a.stars == b.stars && a.reported == b.reported;
 }
 
 TEST(MemoryRewind, TrialsReportWhatForkedTrialsReport) {
@@ -201,6 +214,29 @@ TEST(MemoryRewind, TrialsReportWhatForkedTrialsReport) {
   EXPECT_EQ(balls(), before);
   EXPECT_EQ(session.Frame(), frame);
   EXPECT_TRUE(session.CanStrike());
+
+  // The same shots as runs of trials, each run from one mark: three rounds
+  // of them (more than one mark's worth), and runs cut short by either
+  // check.
+  std::vector<Shot> rounds;
+  for (int round = 0; round < 3; ++round) rounds.insert(rounds.end(), shots.begin(), shots.end());
+  std::vector<TrialReport> run(rounds.size());
+  ASSERT_EQ(RunTrials(session, rounds.data(), rounds.size(), 1800, run.data()), rounds.size());
+  for (size_t i = 0; i < rounds.size(); ++i) EXPECT_TRUE(SameReport(run[i], here[i % shots.size()])) << "trial " << i;
+  EXPECT_EQ(balls(), before);
+  EXPECT_EQ(session.Frame(), frame);
+  struct Cut {
+    size_t gateAt, checkAt, played;
+  };
+  for (const Cut cut : {Cut{9, SIZE_MAX, 9}, Cut{SIZE_MAX, 5, 6}, Cut{0, SIZE_MAX, 0}}) {
+    std::vector<TrialReport> part(shots.size());
+    const size_t played = RunTrials(
+        session, shots.data(), shots.size(), 1800, part.data(), [&](size_t i) { return i != cut.gateAt; },
+        [&](size_t i, const TrialReport&) { return i != cut.checkAt; });
+    EXPECT_EQ(played, cut.played);
+    for (size_t i = 0; i < played; ++i) EXPECT_TRUE(SameReport(part[i], here[i])) << "trial " << i;
+  }
+  EXPECT_EQ(balls(), before);
 
   // The same trials forked, in a child where the rewind is turned off.
   int fds[2];

@@ -539,10 +539,20 @@ void MemoryRewind::Rewind() {
     // bytes of the copy.
     if (!MapBackLost(*s) || !SameTracked(*s)) Fatal("a trial unmapped tracked memory and it could not be mapped back");
   }
-  // Put back what the trial wrote. Those pages count as written again
-  // (the copy writes them) and the next capture takes them as they are.
+  // Put back what the trial wrote. The query protects those pages again;
+  // each run of them is opened before the copy lands (one call rather than
+  // a fault a page) and stays open, so the next trial, which mostly writes
+  // the same pages, takes no fault on them either. Open pages count as
+  // written, and the next rewind or capture takes them again.
   const bool restored = Scan(*s, kScanWriteProtect, kPageWritten, 0, kPageWritten, [&](uint64_t from, uint64_t to, uint64_t) {
-    Pieces(*s, from, to, [](char* memory, char* copy, size_t bytes) { std::memcpy(memory, copy, bytes); });
+    Pieces(*s, from, to, [&](char* memory, char* copy, size_t bytes) {
+      uffdio_writeprotect open{};
+      open.range.start = reinterpret_cast<uintptr_t>(memory);
+      open.range.len = bytes;
+      open.mode = 0;
+      if (ioctl(s->uffd, UFFDIO_WRITEPROTECT, &open) != 0) Fatal("the kernel refused to open written pages");
+      std::memcpy(memory, copy, bytes);
+    });
   });
   if (!restored) Fatal("the kernel refused to report written pages");
 }

@@ -69,9 +69,14 @@ Shot ChooseShot(TableSession& session, const NoiseSettings& noise) {
     bool pot = false;
   };
   std::vector<Tried> tried;
-  for (const Candidate& c : candidates) {
-    TrialReport r;
-    if (!RunTrial(session, c.shot, kShotFrameCap, r)) continue;
+  std::vector<Shot> shots;
+  for (const Candidate& c : candidates) shots.push_back(c.shot);
+  std::vector<TrialReport> reports(shots.size());
+  RunTrials(session, shots.data(), shots.size(), kShotFrameCap, reports.data());
+  for (size_t i = 0; i < candidates.size(); ++i) {
+    const Candidate& c = candidates[i];
+    const TrialReport& r = reports[i];
+    if (!r.reported) continue;
     if (r.result.lost && !r.result.won) continue;
     if (r.result.foul || r.result.timedOut) continue;
     const float items = state.rewardMode ? static_cast<float>(r.result.desksTaken) : 0.f;
@@ -98,12 +103,23 @@ Shot ChooseShot(TableSession& session, const NoiseSettings& noise) {
   const float probes[4][2] = {{-da, 1.f - dp}, {da, 1.f + dp}, {-da, 1.f + dp}, {da, 1.f - dp}};
   float best = -1.f;
   Shot chosen = tried.front().shot;
-  for (size_t i = 0; i < tried.size() && i < kProbedPots && tried[i].pot; ++i) {
+  size_t pots = 0;
+  while (pots < tried.size() && pots < kProbedPots && tried[pots].pot) ++pots;
+  // Every probe of every pot, as one run of trials.
+  std::vector<Shot> probed;
+  if (da > 0.f || dp > 0.f) {
+    for (size_t i = 0; i < pots; ++i) {
+      for (const auto& probe : probes) probed.push_back(WithError(tried[i].shot, probe[0], probe[1]));
+    }
+  }
+  std::vector<TrialReport> probeReports(probed.size());
+  RunTrials(session, probed.data(), probed.size(), kShotFrameCap, probeReports.data());
+  for (size_t i = 0; i < pots; ++i) {
     int good = 0;
     if (da > 0.f || dp > 0.f) {
-      for (const auto& probe : probes) {
-        TrialReport r;
-            if (RunTrial(session, WithError(tried[i].shot, probe[0], probe[1]), kShotFrameCap, r) && Good(r)) ++good;
+      for (size_t k = 0; k < std::size(probes); ++k) {
+        const TrialReport& r = probeReports[i * std::size(probes) + k];
+        if (r.reported && Good(r)) ++good;
       }
     } else {
       good = 4;

@@ -236,6 +236,7 @@ TrialReport PlayTrial(TableSession& session, const Shot& shot, uint32_t frameCap
   } else {
     out.result.lost = true;
   }
+  out.reported = true;
   return out;
 }
 
@@ -253,6 +254,49 @@ bool RunTrial(TableSession& session, const Shot& shot, uint32_t frameCap, TrialR
     return true;
   }
   return RunForkedTrial(session, shot, frameCap, report);
+}
+
+size_t RunTrials(TableSession& session, const Shot* shots, size_t count, uint32_t frameCap, TrialReport* reports,
+                 const TrialGate& before, const TrialCheck& after) {
+  // Reports wait on the stack (the memory is put back after every trial)
+  // and are handed out after the last trial of a mark.
+  constexpr size_t kPerMark = 64;
+  size_t done = 0;
+  while (done < count) {
+    if (!before(done)) return done;
+    MemoryRewind* rewind = MemoryRewind::ForThisProcess();
+    if (!rewind || !rewind->Mark()) {
+      reports[done] = TrialReport{};
+      RunForkedTrial(session, shots[done], frameCap, reports[done]);
+      if (!after(done, reports[done])) return done + 1;
+      ++done;
+      continue;
+    }
+    const TableSession::Counters counters = session.SaveCounters();
+    TrialReport waiting[kPerMark];
+    size_t n = 0;
+    bool stop = false;
+    while (!stop && n < kPerMark && done + n < count) {
+      if (n > 0 && !before(done + n)) {
+        stop = true;
+        break;
+      }
+      waiting[n] = PlayTrial(session, shots[done + n], frameCap);
+      rewind->Rewind();
+      session.RestoreCounters(counters);
+      stop = !after(done + n, waiting[n]);
+      ++n;
+    }
+    std::copy(waiting, waiting + n, reports + done);
+    done += n;
+    if (stop) return done;
+  }
+  return done;
+}
+
+size_t RunTrials(TableSession& session, const Shot* shots, size_t count, uint32_t frameCap, TrialReport* reports) {
+  return RunTrials(
+      session, shots, count, frameCap, reports, [](size_t) { return true; }, [](size_t, const TrialReport&) { return true; });
 }
 
 bool RunForkedTrial(TableSession& session, const Shot& shot, uint32_t frameCap, TrialReport& report) {
@@ -281,7 +325,8 @@ bool RunForkedTrial(TableSession& session, const Shot& shot, uint32_t frameCap, 
   close(fds[0]);
   // The child exits on its own; it is reaped later, while the search goes on.
   AddTrialChild(pid);
-  return got == sizeof report;
+  if (got != sizeof report) report.reported = false;
+  return report.reported;
 }
 
 namespace {
@@ -322,12 +367,33 @@ class Search {
     };
     std::vector<Tried> viable;
     std::vector<Tried> misses;
-    for (const Candidate& candidate : candidates) {
-      if (OverBudget()) return false;
-      Shot shot = candidate.shot;
-      shot.frame = m_session.Frame();
-      TrialReport report;
-      if (!Try(shot, report)) continue;
+    // The candidates are played as one run of trials, up to the budget or
+    // the first win, and looked at in order afterwards.
+    std::vector<Shot> shots(candidates.size());
+    for (size_t i = 0; i < candidates.size(); ++i) {
+      shots[i] = candidates[i].shot;
+      shots[i].frame = m_session.Frame();
+    }
+    std::vector<TrialReport> reports(candidates.size());
+    bool budgetSpent = false;
+    const size_t shotsBefore = prefix.size();
+    const uint32_t frame = m_session.Frame();
+    const size_t played = RunTrials(
+        m_session, shots.data(), shots.size(), m_options.shotFrameCap, reports.data(),
+        [&](size_t) {
+          if (OverBudget()) {
+            budgetSpent = true;
+            return false;
+          }
+          m_shared->simulated.fetch_add(1);
+          return true;
+        },
+        [&](size_t, const TrialReport& report) { return !WinsHere(report, shotsBefore, frame); });
+    for (size_t i = 0; i < played; ++i) {
+      const Candidate& candidate = candidates[i];
+      const Shot& shot = shots[i];
+      const TrialReport& report = reports[i];
+      if (!report.reported) continue;
       m_shared->sampled.fetch_add(1);
       const ShotResult& r = report.result;
       if (std::getenv("LEVELGEN_TRACE")) {
@@ -336,7 +402,7 @@ class Search {
                      r.frames);
       }
       if (r.pockets > 0 && !r.foul) m_shared->succeeded.fetch_add(1);
-      if (r.won && WithinLimits(prefix.size() + 1, m_session.Frame() + r.frames)) {
+      if (WinsHere(report, shotsBefore, frame)) {
         // A win straight away: nothing can beat it, check its aim and stop.
         SolvedShot solved{shot, r.pockets, Tolerance(shot, true)};
         prefix.push_back(solved);
@@ -351,6 +417,7 @@ class Search {
                     static_cast<float>(r.frames) * (m_timeMode ? 0.002f : 0.0002f);
       (r.pockets > 0 || items > 0.f ? viable : misses).push_back(tried);
     }
+    if (budgetSpent) return false;
     auto byScore = [](const Tried& a, const Tried& b) { return a.score > b.score; };
     std::sort(viable.begin(), viable.end(), byScore);
     // The best few pots are probed for aim error; a shot that only works
@@ -390,32 +457,53 @@ class Search {
     return false;
   }
 
-  bool Try(const Shot& shot, TrialReport& report) {
-    m_shared->simulated.fetch_add(1);
-    return RunTrial(m_session, shot, m_options.shotFrameCap, report);
+  // A trial from a table reached after `shots` shots at `frame` wins the
+  // level within the limits.
+  bool WinsHere(const TrialReport& report, size_t shots, uint32_t frame) const {
+    return report.reported && report.result.won && WithinLimits(shots + 1, frame + report.result.frames);
   }
 
   // The largest aim error, both ways, for which the shot still pots (or
   // still wins, for the winning shot).
   float Tolerance(const Shot& shot, bool mustWin) {
+    static constexpr float kErrors[] = {0.1f, 0.25f, 0.6f, 1.2f};
+    constexpr size_t kProbes = 2 * std::size(kErrors);
+    Shot probes[kProbes];
+    for (size_t i = 0; i < kProbes; ++i) {
+      probes[i] = shot;
+      probes[i].angle += (i % 2 == 0 ? -1.f : 1.f) * kErrors[i / 2];
+    }
+    auto good = [mustWin](const ShotResult& r) { return mustWin ? r.won : (r.pockets > 0 && !r.foul && !r.lost); };
+    // Both ways at each error, until an error fails either way (or a trial
+    // does not report).
+    TrialReport reports[kProbes];
+    bool pairGood = true;
+    const size_t played = RunTrials(
+        m_session, probes, kProbes, m_options.shotFrameCap, reports,
+        [&](size_t) {
+          m_shared->simulated.fetch_add(1);
+          return true;
+        },
+        [&](size_t i, const TrialReport& report) {
+          if (!report.reported) return false;
+          pairGood = pairGood && good(report.result);
+          if (i % 2 == 0) return true;
+          const bool on = pairGood;
+          pairGood = true;
+          return on;
+        });
     float tolerance = 0.f;
-    for (float error : {0.1f, 0.25f, 0.6f, 1.2f}) {
-      bool ok = true;
-      for (float sign : {-1.f, 1.f}) {
-        Shot probe = shot;
-        probe.angle += sign * error;
-        TrialReport report;
-        if (!Try(probe, report)) return tolerance;
-        const ShotResult& r = report.result;
-        const bool good = mustWin ? r.won : (r.pockets > 0 && !r.foul && !r.lost);
-        if (std::getenv("LEVELGEN_TRACE")) {
-          std::fprintf(stderr, "    probe %.2f -> pockets %u foul %d lost %d won %d\n", probe.angle, r.pockets, r.foul,
-                       r.lost, r.won);
-        }
-        if (!good) ok = false;
+    for (size_t i = 0; i < played; ++i) {
+      if (!reports[i].reported) return tolerance;
+      const ShotResult& r = reports[i].result;
+      if (std::getenv("LEVELGEN_TRACE")) {
+        std::fprintf(stderr, "    probe %.2f -> pockets %u foul %d lost %d won %d\n", probes[i].angle, r.pockets, r.foul,
+                     r.lost, r.won);
       }
-      if (!ok) break;
-      tolerance = error;
+      if (i % 2 == 1) {
+        if (!good(r) || !good(reports[i - 1].result)) break;
+        tolerance = kErrors[i / 2];
+      }
     }
     return tolerance;
   }

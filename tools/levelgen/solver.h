@@ -12,6 +12,7 @@
 // bank shots; a depth-first search follows the best few of them.
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "table_session.h"
@@ -74,11 +75,26 @@ struct TrialReport {
   ShotResult result;
   float ease = 0.f;      // TableEase after the shot, when it neither won nor lost
   uint32_t stars = 0;    // stars of the level after the shot
+  bool reported = false; // the trial ran and reported
 };
 // TryShot with the whole report. The trial is played in this process and
 // its memory put back afterwards (memory_rewind.h), or where that is not
 // available in a forked child.
 bool RunTrial(TableSession& session, const Shot& shot, uint32_t frameCap, TrialReport& report);
+// Several trials from the same table, in order, each as RunTrial plays it:
+// `before(i)` is asked before shot i is played and `after(i, report)` after
+// it; either one returning false ends the run there. reports[i] is set for
+// every shot played (`reported` is false where a forked trial failed).
+// Returns the number of shots played. In this process the trials of a run
+// share one mark of the memory, so the two checks may write only the stack
+// and shared mappings: anything else they change would be put back with
+// the next trial.
+using TrialGate = std::function<bool(size_t)>;
+using TrialCheck = std::function<bool(size_t, const TrialReport&)>;
+size_t RunTrials(TableSession& session, const Shot* shots, size_t count, uint32_t frameCap, TrialReport* reports,
+                 const TrialGate& before, const TrialCheck& after);
+// Every one of the shots.
+size_t RunTrials(TableSession& session, const Shot* shots, size_t count, uint32_t frameCap, TrialReport* reports);
 // The trial in a forked child, always.
 bool RunForkedTrial(TableSession& session, const Shot& shot, uint32_t frameCap, TrialReport& report);
 
