@@ -1,9 +1,9 @@
 // The solver's throughput: trial shots simulated to rest per second on one
 // core, played through the table screen's own frame update the way the
-// search samples its candidates, with the memory put back after each
-// (ShotsToRest) and, for comparison, each forked from the table as before
-// (ShotsToRestForked); and the noisy player's tries per second on one core,
-// on a small table.
+// search samples a table's candidates: as runs of trials from one mark,
+// the memory put back after each (ShotsToRest) and, for comparison, each
+// forked from the table as before (ShotsToRestForked); and the noisy
+// player's tries per second on one core, on a small table.
 //
 // cpu_ms_per_shot counts the CPU time of this process and of the trial
 // children together (forked children hand back their report before they
