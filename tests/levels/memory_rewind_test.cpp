@@ -247,10 +247,11 @@ TEST(MemoryRewind, TrialsReportWhatForkedTrialsReport) {
     close(fds[0]);
     setenv("LEVELGEN_FORK_TRIALS", "1", 1);
     if (MemoryRewind::ForThisProcess()) _exit(2);
-    for (const Shot& shot : shots) {
-      TrialReport report;
-      if (!RunTrial(session, shot, 1800, report)) _exit(1);
-      if (write(fds[1], &report, sizeof report) != static_cast<ssize_t>(sizeof report)) _exit(1);
+    // (As one run of trials: with the rewind off, each is forked.)
+    std::vector<TrialReport> forked(shots.size());
+    if (RunTrials(session, shots.data(), shots.size(), 1800, forked.data()) != shots.size()) _exit(1);
+    for (const TrialReport& report : forked) {
+      if (!report.reported || write(fds[1], &report, sizeof report) != static_cast<ssize_t>(sizeof report)) _exit(1);
     }
     _exit(0);
   }
