@@ -177,26 +177,39 @@ void Pieces(State& s, uintptr_t from, uintptr_t to, Each each) {
   }
 }
 
+// Adds [from, to) to a list of spans, joined to the last one where they
+// meet. False when the list is full.
+bool AddSpan(Span* list, size_t& count, uintptr_t from, uintptr_t to) {
+  if (count > 0 && list[count - 1].to == from) {
+    list[count - 1].to = to;
+  } else if (count < kMaxRanges) {
+    list[count++] = {from, to};
+  } else {
+    return false;
+  }
+  return true;
+}
+
+bool SameSpans(const Span* a, size_t n, const Span* b, size_t m) {
+  if (n != m) return false;
+  for (size_t i = 0; i < n; ++i) {
+    if (a[i].from != b[i].from || a[i].to != b[i].to) return false;
+  }
+  return true;
+}
+
 // The tracked mappings and the others, as the kernel sees them now.
 bool Layout(State& s, Span* tracked, size_t& trackedCount, Span* other, size_t& otherCount) {
   trackedCount = otherCount = 0;
   bool fits = true;
-  auto add = [&](Span* list, size_t& count, uintptr_t from, uintptr_t to) {
-    if (count > 0 && list[count - 1].to == from) {
-      list[count - 1].to = to;
-    } else if (count < kMaxRanges) {
-      list[count++] = {from, to};
-    } else {
-      fits = false;
-    }
-  };
-  if (!Scan(s, 0, kPageWpAllowed, 0, kPageWpAllowed, [&](uint64_t a, uint64_t b, uint64_t) { add(tracked, trackedCount, a, b); })) {
+  if (!Scan(s, 0, kPageWpAllowed, 0, kPageWpAllowed,
+            [&](uint64_t a, uint64_t b, uint64_t) { fits = AddSpan(tracked, trackedCount, a, b) && fits; })) {
     return false;
   }
   const bool scanned = Scan(s, 0, kPageWpAllowed, kPageWpAllowed, kPageWpAllowed, [&](uint64_t a, uint64_t b, uint64_t) {
     // The stack grows on its own; it is never tracked.
     if (b > s.stackFrom && a < s.stackTo) return;
-    add(other, otherCount, a, b);
+    fits = AddSpan(other, otherCount, a, b) && fits;
   });
   return scanned && fits;
 }
@@ -231,35 +244,19 @@ bool SameLayout(State& s) {
   Span* other = s.scratchOther;
   size_t trackedCount = 0, otherCount = 0;
   if (!Layout(s, tracked, trackedCount, other, otherCount)) return false;
-  auto same = [](const Span* a, size_t n, const Span* b, size_t m) {
-    if (n != m) return false;
-    for (size_t i = 0; i < n; ++i) {
-      if (a[i].from != b[i].from || a[i].to != b[i].to) return false;
-    }
-    return true;
-  };
-  return same(tracked, trackedCount, s.tracked, s.trackedCount) && same(other, otherCount, s.other, s.otherCount);
+  return SameSpans(tracked, trackedCount, s.tracked, s.trackedCount) && SameSpans(other, otherCount, s.other, s.otherCount);
 }
 
 // True when the tracked mappings are those of the setup.
 bool SameTracked(State& s) {
-  Span* tracked = s.scratch;
   size_t count = 0;
   bool fits = true;
-  auto add = [&](uint64_t a, uint64_t b, uint64_t) {
-    if (count > 0 && tracked[count - 1].to == a) {
-      tracked[count - 1].to = b;
-    } else if (count < kMaxRanges) {
-      tracked[count++] = {a, b};
-    } else {
-      fits = false;
-    }
-  };
-  if (!Scan(s, 0, kPageWpAllowed, 0, kPageWpAllowed, add)) Fatal("the kernel refused to report the tracked memory");
+  if (!Scan(s, 0, kPageWpAllowed, 0, kPageWpAllowed,
+            [&](uint64_t a, uint64_t b, uint64_t) { fits = AddSpan(s.scratch, count, a, b) && fits; })) {
+    Fatal("the kernel refused to report the tracked memory");
+  }
   s.scratchCount = fits ? count : 0;
-  bool same = fits && count == s.trackedCount;
-  for (size_t i = 0; same && i < count; ++i) same = tracked[i].from == s.tracked[i].from && tracked[i].to == s.tracked[i].to;
-  return same;
+  return fits && SameSpans(s.scratch, count, s.tracked, s.trackedCount);
 }
 
 // Maps every part of a tracked range that is tracked no more (SameTracked

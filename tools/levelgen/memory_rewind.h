@@ -46,7 +46,8 @@ class MemoryRewind {
   // up again: the caller forks instead.
   bool Mark();
   // Gives every page written since Mark its bytes back, once the threads
-  // the trial started have ended. Ends the process when that is impossible.
+  // the trial started have ended; one mark serves any number of trials,
+  // each followed by its rewind. Ends the process when that is impossible.
   void Rewind();
 
   MemoryRewind() = default;
