@@ -19,6 +19,8 @@
 #include <thread>
 #include <vector>
 
+#include "support/file_scope.h"
+
 extern char** environ;
 
 namespace faults {
@@ -136,24 +138,12 @@ inline std::string RandomBytes(std::mt19937& random, size_t size) {
 // A fresh folder under the temporary directory, removed with the object.
 class ScratchDir {
  public:
-  explicit ScratchDir(const std::string& tag) {
-    std::string pattern = (std::filesystem::temp_directory_path() / ("pocket-faults-" + tag + "-XXXXXX")).string();
-    std::vector<char> buffer(pattern.begin(), pattern.end());
-    buffer.push_back('\0');
-    const char* made = ::mkdtemp(buffer.data());
-    m_path = made ? made : "";
-  }
-  ~ScratchDir() {
-    std::error_code ignored;
-    if (!m_path.empty()) std::filesystem::remove_all(m_path, ignored);
-  }
-  ScratchDir(const ScratchDir&) = delete;
-  ScratchDir& operator=(const ScratchDir&) = delete;
-  const std::filesystem::path& path() const { return m_path; }
-  std::string operator/(const std::string& name) const { return (m_path / name).string(); }
+  explicit ScratchDir(const std::string& tag) : m_dir("pocket-faults-" + tag) {}
+  std::filesystem::path path() const { return m_dir.path(); }
+  std::string operator/(const std::string& name) const { return m_dir.File(name); }
 
  private:
-  std::filesystem::path m_path;
+  test::TempDir m_dir;
 };
 
 }  // namespace faults

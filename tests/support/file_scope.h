@@ -16,8 +16,9 @@ namespace test {
 
 class TempDir {
  public:
-  TempDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "pocket-test-XXXXXX").string();
+  // The folder's name starts with `prefix`.
+  explicit TempDir(const std::string& prefix = "pocket-test") {
+    std::string pattern = (std::filesystem::temp_directory_path() / (prefix + "-XXXXXX")).string();
     std::vector<char> buffer(pattern.begin(), pattern.end());
     buffer.push_back('\0');
     const char* made = ::mkdtemp(buffer.data());
